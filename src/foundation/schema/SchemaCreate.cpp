@@ -1,0 +1,110 @@
+#include "foundation/schema/SchemaCreate.h"
+
+#include <QDate>
+
+namespace prg::schema {
+
+namespace {
+
+bool inLayout(Origin origin, Layout layout) { return layout == Layout::Current || origin == Origin::Base; }
+
+const char* kRightColumns = "KAYIT, YENIKAYIT, DEGISTIRME, SILME, FORMGIRISI, RAPOR, OZELYETKI1, OZELYETKI2";
+
+} // namespace
+
+const QStringList& moduleNames()
+{
+    static const QStringList names = {
+        QStringLiteral("fatura"),
+        QStringLiteral("irsaliye"),
+        QStringLiteral("cari"),
+        QStringLiteral("cari hareket"),
+        QStringLiteral("stok"),
+        QStringLiteral("kasa"),
+        QStringLiteral("banka"),
+        QStringLiteral("cek"),
+        QStringLiteral("senet"),
+        QStringLiteral("vade"),
+        QStringLiteral("uyari"),
+        QStringLiteral("veri kontrol"),
+        QStringLiteral("serino"),
+        QStringLiteral("hizlisatis"),
+        QStringLiteral("stok hizli giris"),
+        QStringLiteral("fatura rapor"),
+        QStringLiteral("fatura hareket raporu"),
+        QStringLiteral("irsaliye rapor"),
+        QStringLiteral("irsaliye hareket raporu"),
+        QStringLiteral("stok rapor"),
+        QStringLiteral("stok hareket raporu"),
+        QStringLiteral("cari rapor"),
+        QStringLiteral("cari hareket rapor"),
+        QStringLiteral("kasa raporu"),
+        QStringLiteral("banka raporu"),
+        QStringLiteral("cek rapor"),
+        QStringLiteral("senet raporu"),
+    };
+    return names;
+}
+
+QString createTableStatement(const TableDef& table, Layout layout)
+{
+    QStringList cols;
+    for (const ColumnDef& c : table.columns) {
+        if (!inLayout(c.origin, layout))
+            continue;
+        cols << qstr(c.name) + QLatin1Char(' ') + (layout == Layout::Legacy ? c.legacyTypeText() : c.typeText());
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.qname(), cols.join(QStringLiteral(", ")));
+}
+
+QString createIndexStatement(const IndexDef& index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(qstr(index.name), qstr(index.table), qstr(index.columns));
+}
+
+void addCompany(db::UnitOfWork& uow, const QString& companyCode, const QString& name, int userCode)
+{
+    uow.execute(QStringLiteral("insert into SIRKETLER (KAYITNO, SIRKETADI, SIRKETKODU, SIRKETUNVANI) values (?, ?, ?, ?)"),
+                {uow.nextKey(QStringLiteral("AUTOINCSIRKETLER")), name, companyCode, name});
+    const QString sql = QStringLiteral("insert into KULLANICILAR (KAYITNO, KULLANICI_KODU, MODULADI, SIRKETKODU, %1) "
+                                       "values (?, ?, ?, ?, 'E', 'E', 'E', 'E', 'E', 'E', 'E', 'E')")
+                            .arg(QLatin1String(kRightColumns));
+    for (const QString& module : moduleNames())
+        uow.execute(sql, {uow.nextKey(QStringLiteral("AUTOINCKULLANICILAR")), userCode, module, companyCode});
+}
+
+void createDatabase(const db::ConnectionSettings& settings, const CreateOptions& options)
+{
+    db::Database::createEmpty(settings);
+    db::Database db(settings);
+
+    {
+        db::UnitOfWork uow(db);
+        for (const TableDef& t : tables()) {
+            if (!inLayout(t.origin, options.layout))
+                continue;
+            uow.execute(createTableStatement(t, options.layout));
+            uow.execute(QStringLiteral("CREATE GENERATOR %1").arg(qstr(t.generator)));
+        }
+        if (options.layout == Layout::Legacy && options.legacyOrderLines)
+            uow.execute(QStringLiteral("CREATE TABLE SIPARISHAREKETI (KAYITNO INTEGER, SIRKETKODU VARCHAR(10), "
+                                       "STOKKODU VARCHAR(25), MIKTAR DOUBLE PRECISION)"));
+        uow.commit();
+    }
+    if (options.layout == Layout::Current) {
+        db::UnitOfWork uow(db);
+        for (const IndexDef& ix : indexes())
+            uow.execute(createIndexStatement(ix));
+        uow.commit();
+    }
+    if (options.seed) {
+        db::UnitOfWork uow(db);
+        addCompany(uow, QStringLiteral("SISTEM"), QStringLiteral("ÖRNEK"));
+        uow.execute(QStringLiteral("insert into ELEMANLAR (KAYIT_NO, KULLANICI_KODU, KULLANICI_ADI, USERNAME) "
+                                   "values (?, ?, ?, ?)"),
+                    {uow.nextKey(QStringLiteral("AUTOINCELEMANLAR")), 3, QStringLiteral("PERGEL"), QStringLiteral("PERGEL")});
+        uow.commit();
+    }
+}
+
+} // namespace prg::schema

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/db/Database.h"
+#include "foundation/schema/SchemaDeclaration.h"
+
+#include <QStringList>
+
+namespace prg::schema {
+
+// The layout a new file gets. Legacy is the layout of databases written by earlier versions
+// (without the columns and tables the upgrade list adds, with the narrower widths and
+// without our indexes); it exists so that the upgrade can be proved on a real old layout.
+enum class Layout { Current, Legacy };
+
+struct CreateOptions {
+    Layout layout = Layout::Current;
+    bool seed = true;               // company "SISTEM", the first user and his rights
+    bool legacyOrderLines = false;  // Legacy only: include the old order-lines table
+};
+
+// Creates a new database file at `settings.location` with the whole schema.
+void createDatabase(const db::ConnectionSettings& settings, const CreateOptions& options = {});
+
+// CREATE TABLE text of one table in the given layout.
+QString createTableStatement(const TableDef& table, Layout layout = Layout::Current);
+QString createIndexStatement(const IndexDef& index);
+
+// Every module name the program checks rights for; a new database grants all eight rights
+// of each to the first user in company "SISTEM".
+const QStringList& moduleNames();
+
+// Adds a company (a SIRKETLER row) and gives `userCode` all rights in it for every module.
+void addCompany(db::UnitOfWork& uow, const QString& companyCode, const QString& name, int userCode = 3);
+
+} // namespace prg::schema

@@ -1,0 +1,109 @@
+#include "foundation/schema/SchemaCreate.h"
+#include "foundation/schema/SchemaDeclaration.h"
+#include "foundation/schema/SchemaVerify.h"
+#include "support/TestDatabase.h"
+
+using namespace prg;
+using namespace prg::schema;
+using prg::test::DatabaseTest;
+
+namespace {
+
+QStringList texts(const std::vector<SchemaDifference>& diffs)
+{
+    QStringList out;
+    for (const SchemaDifference& d : diffs)
+        out << d.text();
+    return out;
+}
+
+} // namespace
+
+TEST(SchemaDeclaration, KeepsTheProgramsNamesAndItsOwnAdditions)
+{
+    // Names used letter for letter, misspellings included.
+    EXPECT_EQ(findTable("FORMPAREMETRELERI")->generator, "AUTOINCFORMPARAMETRELERI");
+    EXPECT_EQ(findTable("KESIFBILGILERI")->generator, "AUTOINCKEFISBILGILERI");
+    EXPECT_EQ(findTable("CARI_HAREKET")->generator, "AUTOINCCARIHAREKET");
+    EXPECT_EQ(findTable("VADE")->generator, "AUTOINCVADE");
+    EXPECT_EQ(findTable("VADEHAREKET")->generator, "AUTOINCVADEHAREKETI");
+    EXPECT_EQ(findTable("ANALIZ2")->generator, "AUTOINCAANALIZ2");
+    EXPECT_EQ(findTable("PARAMETRELER")->generator, "AUTOINCPARAMETRELER");
+    EXPECT_TRUE(findTable("FATURA")->column("DOVIZLITURAR"));
+    EXPECT_TRUE(findTable("FATURAHAREKETI")->column("ALISISKONTOOARANI"));
+    EXPECT_TRUE(findTable("GMUHASEBE1")->column("EVRAKKAYTNO"));
+    EXPECT_EQ(findTable("FIRMALAR")->column("SEKTOR")->typeText(), QStringLiteral("VARCHAR(20)"));
+    EXPECT_EQ(findTable("ELEMANLAR")->column("SIFREHASH")->origin, Origin::Ours);
+    // Widened where a longer value is copied into the column; the old width is remembered.
+    struct Wide { const char* table; const char* column; int length; int legacy; };
+    for (const Wide& w : {Wide{"STOKHAREKETI", "EVRAKNO", 15, 10}, Wide{"KASA", "EVRAKNO", 15, 10}, Wide{"BANKA", "EVRAKNO", 15, 10},
+                          Wide{"SERINOLAR", "EVRAKNO", 15, 10}, Wide{"FATURAHAREKETI", "MARKA", 25, 20},
+                          Wide{"IRSALIYEHAREKETI", "MARKA", 25, 20}, Wide{"FATURA", "ODEMESEKLI", 15, 10},
+                          Wide{"IRSALIYE", "ODEMESEKLI", 15, 10}}) {
+        const ColumnDef* c = findTable(w.table)->column(w.column);
+        ASSERT_TRUE(c) << w.table;
+        EXPECT_EQ(c->length, w.length) << w.table;
+        EXPECT_EQ(c->legacyLength, w.legacy) << w.table;
+    }
+    size_t columns = 0;
+    for (const TableDef& t : tables())
+        columns += t.columns.size();
+    EXPECT_EQ(tables().size(), 33u);
+    EXPECT_EQ(columns, 1040u);
+    // Identifiers from outside are checked against the declaration.
+    EXPECT_TRUE(isColumnOf(QStringLiteral("stok"), QStringLiteral("malzemeadi")));
+    EXPECT_FALSE(isColumnOf(QStringLiteral("STOK"), QStringLiteral("MALZEMEADI; drop table STOK")));
+    EXPECT_FALSE(isColumnOf(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME")));
+}
+
+class Schema : public DatabaseTest {};
+
+TEST_F(Schema, ANewDatabaseMatchesTheDeclarationAndIsSeeded)
+{
+    EXPECT_TRUE(verifySchema(db()).empty()) << texts(verifySchema(db())).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select trim(rdb$character_set_name) from rdb$database")).toString(), QStringLiteral("WIN1254"));
+    EXPECT_EQ(count(QStringLiteral("SIRKETLER"), QStringLiteral("SIRKETKODU = 'SISTEM'")), 1);
+    EXPECT_EQ(count(QStringLiteral("ELEMANLAR"), QStringLiteral("KULLANICI_KODU = 3 and USERNAME = 'PERGEL' and SIFREHASH is null")), 1);
+    const qint64 modules = moduleNames().size();
+    EXPECT_EQ(count(QStringLiteral("KULLANICILAR"),
+                    QStringLiteral("KULLANICI_KODU = 3 and SIRKETKODU = 'SISTEM' and KAYIT = 'E' and YENIKAYIT = 'E' and "
+                                   "DEGISTIRME = 'E' and SILME = 'E' and FORMGIRISI = 'E' and RAPOR = 'E' and "
+                                   "OZELYETKI1 = 'E' and OZELYETKI2 = 'E'")),
+              modules);
+    for (const char* m : {"fatura", "irsaliye", "cari", "cari hareket", "stok", "kasa", "cek", "senet", "banka", "uyari",
+                          "veri kontrol", "serino", "vade", "fatura rapor", "cari hareket rapor", "stok hizli giris"})
+        EXPECT_TRUE(moduleNames().contains(QString::fromUtf8(m))) << m;
+}
+
+TEST_F(Schema, VerifyReportsAMissingOrRetypedColumnAMissingGeneratorAndIndex)
+{
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(QStringLiteral("alter table STOK drop MARKA"));
+        uow.execute(QStringLiteral("alter table FATURA alter column FATURANO type VARCHAR(30)"));
+        uow.execute(QStringLiteral("alter table CARI_HAREKET alter column KAYITNO type VARCHAR(20)"));
+        uow.execute(QStringLiteral("drop generator AUTOINCKASA"));
+        uow.execute(QStringLiteral("drop index IX_CARIHAR_CARIKOD"));
+        uow.commit();
+    }
+    const QStringList found = texts(verifySchema(db()));
+    EXPECT_TRUE(found.contains(QStringLiteral("Sütun yok: STOK.MARKA (VARCHAR(25))"))) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(found.contains(QStringLiteral("Sütun türü farklı: FATURA.FATURANO beklenen VARCHAR(15), bulunan VARCHAR(30)")));
+    EXPECT_TRUE(found.contains(QStringLiteral("Sütun türü farklı: CARI_HAREKET.KAYITNO beklenen INTEGER, bulunan VARCHAR(20)")));
+    EXPECT_TRUE(found.contains(QStringLiteral("Sayaç yok: AUTOINCKASA (KASA tablosunun anahtarı)")));
+    EXPECT_TRUE(found.contains(QStringLiteral("Dizin yok: IX_CARIHAR_CARIKOD (CARI_HAREKET: SIRKETKODU,CARIKOD)")));
+    EXPECT_EQ(found.size(), 5);
+}
+
+TEST_F(Schema, TwoCompaniesKeepEqualCodesSideBySide)
+{
+    db::UnitOfWork uow(db());
+    for (const QString& company : {test::kCompany, test::kOtherCompany})
+        uow.execute(QStringLiteral("insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI) values (?, ?, ?, ?)"),
+                    {uow.nextKey(QStringLiteral("AUTOINCSTOK")), company, QStringLiteral("A100"), company});
+    uow.commit();
+    EXPECT_EQ(count(QStringLiteral("STOK"), QStringLiteral("STOKNO = 'A100'")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select MALZEMEADI from STOK where SIRKETKODU = ? and STOKNO = 'A100'"), {test::kOtherCompany}).toString(),
+              test::kOtherCompany);
+}

@@ -1,0 +1,204 @@
+#include "AdminCommands.h"
+
+#include "foundation/Settings.h"
+#include "foundation/db/Database.h"
+#include "foundation/schema/SchemaCreate.h"
+#include "foundation/schema/SchemaUpgrade.h"
+#include "foundation/schema/SchemaVerify.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <functional>
+#include <QMultiMap>
+
+#include <algorithm>
+#include <vector>
+
+namespace prg::admin {
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+const char* kUsage =
+    "Kullanım:\n"
+    "  prg-admin create  [VERITABANI]\n"
+    "  prg-admin upgrade [VERITABANI]\n"
+    "  prg-admin verify  [VERITABANI]\n"
+    "  prg-admin sql     [VERITABANI] --query \"select ...\"\n"
+    "VERITABANI bir dosya yolu ya da sunucu için \"sunucu:yol\"; verilmezse prg.ini'deki veritabanı kullanılır.\n";
+
+// Splits "--name value" options from the positional arguments.
+struct Args {
+    QStringList positional;
+    QMultiMap<QString, QString> options; // an option given twice keeps both values
+    QString error;
+
+    QString option(const QString& name) const { return options.value(name); }
+};
+
+Args parse(const QStringList& args, const QStringList& valueOptions)
+{
+    Args a;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& s = args[i];
+        if (s.startsWith(QLatin1String("--"))) {
+            if (!valueOptions.contains(s)) {
+                a.error = QStringLiteral("Bilinmeyen seçenek: %1").arg(s);
+                return a;
+            }
+            if (i + 1 >= args.size()) {
+                a.error = QStringLiteral("%1 için bir değer gerekli.").arg(s);
+                return a;
+            }
+            a.options.insert(s, args[++i]);
+        } else {
+            a.positional << s;
+        }
+    }
+    return a;
+}
+
+db::ConnectionSettings connectionFor(const QStringList& positional)
+{
+    db::ConnectionSettings conn = Settings(programFolder()).connection();
+    if (!positional.isEmpty()) {
+        conn.location = positional.first();
+        if (!conn.isRemote())
+            conn.location = QFileInfo(conn.location).absoluteFilePath();
+    }
+    return conn;
+}
+
+QString cellText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    default: {
+        // Tabs and line breaks inside a value would break the columns of the output.
+        QString s = v.toString();
+        s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return s;
+    }
+    }
+}
+
+int create(const Args& a)
+{
+    const db::ConnectionSettings conn = connectionFor(a.positional);
+    if (!conn.isRemote() && QFileInfo::exists(conn.location)) {
+        err() << QStringLiteral("Bu dosya zaten var: %1").arg(conn.location) << Qt::endl;
+        return 1;
+    }
+    schema::createDatabase(conn);
+    out() << QStringLiteral("Veritabanı oluşturuldu: %1").arg(conn.location) << Qt::endl;
+    return 0;
+}
+
+int upgrade(const Args& a)
+{
+    db::Database db(connectionFor(a.positional));
+    const schema::UpgradeReport report = schema::SchemaUpgrade::run(db);
+    for (const schema::UpgradeStep& s : report.steps) {
+        if (s.outcome == schema::UpgradeStep::Outcome::Applied)
+            out() << QStringLiteral("Yapıldı  %1. %2").arg(s.number).arg(s.statement) << Qt::endl;
+    }
+    if (!report.backupPath.isEmpty())
+        out() << QStringLiteral("Yedek: %1").arg(report.backupPath) << Qt::endl;
+    (report.ok() ? out() : err()) << report.message() << Qt::endl;
+    return report.ok() ? 0 : 1;
+}
+
+int verify(const Args& a)
+{
+    db::Database db(connectionFor(a.positional));
+    const std::vector<schema::SchemaDifference> diffs = schema::verifySchema(db);
+    for (const schema::SchemaDifference& d : diffs)
+        out() << d.text() << Qt::endl;
+    if (diffs.empty())
+        out() << QStringLiteral("Veritabanı yapısı güncel.") << Qt::endl;
+    else
+        out() << QStringLiteral("%1 fark bulundu.").arg(diffs.size()) << Qt::endl;
+    return diffs.empty() ? 0 : 1;
+}
+
+int sql(const Args& a)
+{
+    const QString query = a.option(QStringLiteral("--query"));
+    if (query.trimmed().isEmpty()) {
+        err() << QStringLiteral("--query ile bir SELECT verilmeli.") << Qt::endl;
+        return 2;
+    }
+    db::Database db(connectionFor(a.positional));
+    // A read-only transaction: whatever the text says, nothing can be written through it.
+    db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
+    db::Cursor c = uow.cursor(query);
+    out() << c.columnNames().join(QLatin1Char('\t')) << '\n';
+    while (std::optional<db::Row> r = c.next()) {
+        QStringList cells;
+        for (const QVariant& v : r->values())
+            cells << cellText(v);
+        out() << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    out().flush();
+    uow.commit();
+    return 0;
+}
+
+struct Command {
+    QString name;
+    QStringList valueOptions;
+    std::function<int(const Args&)> run;
+};
+
+} // namespace
+
+int run(const QStringList& args)
+{
+    if (args.isEmpty()) {
+        err() << kUsage;
+        return 2;
+    }
+    const std::vector<Command> commands = {
+        {QStringLiteral("create"), {}, create},
+        {QStringLiteral("upgrade"), {}, upgrade},
+        {QStringLiteral("verify"), {}, verify},
+        {QStringLiteral("sql"), {QStringLiteral("--query")}, sql},
+    };
+    auto it = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.name == args.first(); });
+    if (it == commands.end()) {
+        err() << QStringLiteral("Bilinmeyen komut: %1\n").arg(args.first()) << kUsage;
+        return 2;
+    }
+    const Args a = parse(args.mid(1), it->valueOptions);
+    if (!a.error.isEmpty()) {
+        err() << a.error << '\n' << kUsage;
+        return 2;
+    }
+    try {
+        return it->run(a);
+    } catch (const db::DbError& e) {
+        err() << e.message() << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace prg::admin
