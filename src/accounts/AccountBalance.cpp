@@ -33,13 +33,18 @@ Balance sumAccountMovements(db::UnitOfWork& uow, const QString& company, const Q
     return b;
 }
 
+void storeCardBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const Balance& b)
+{
+    uow.execute(QStringLiteral("update FIRMALAR set BORC = ?, ALACAK = ?, BAKIYE = ?, DURUM = ? where SIRKETKODU = ? and CARIKOD = ?"),
+                {b.debit, b.credit, b.balance, b.state, company, accountCode});
+}
+
 std::optional<Balance> AccountBalanceUpdate(db::UnitOfWork& uow, const QString& company, const QString& accountCode)
 {
     if (accountCode.trimmed().isEmpty())
         return std::nullopt;
     const Balance b = sumAccountMovements(uow, company, accountCode);
-    uow.execute(QStringLiteral("update FIRMALAR set BORC = ?, ALACAK = ?, BAKIYE = ?, DURUM = ? where SIRKETKODU = ? and CARIKOD = ?"),
-                {b.debit, b.credit, b.balance, b.state, company, accountCode});
+    storeCardBalance(uow, company, accountCode, b);
     return b;
 }
 

@@ -25,6 +25,9 @@ Balance sumAccountMovements(db::UnitOfWork& uow, const QString& company, const Q
                             const std::optional<QString>& currency = std::nullopt,
                             const std::optional<QDateTime>& dueUntil = std::nullopt);
 
+// Writes a balance into the account's card (BORC, ALACAK, BAKIYE, DURUM).
+void storeCardBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const Balance& balance);
+
 // The rule every writer of account movements runs afterwards, inside its own unit of work:
 // sums all currencies of the account's movements and writes BORC, ALACAK, BAKIYE and DURUM
 // into its card. An empty account code writes nothing and returns nothing; the caller's
