@@ -145,8 +145,20 @@ void checkGeneratorName(const QString& name)
         throw DbError(DbError::Kind::Usage, QStringLiteral("Geçersiz sayaç adı: %1").arg(name));
 }
 
+// Where and how one output column lies in a fetched message; read once at prepare time.
+struct OutputColumn {
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned type = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    int subType = 0;
+};
+
 struct PreparedStatement {
     Firebird::IStatement* statement = nullptr;
+    std::vector<OutputColumn> layout;
     Firebird::IMessageMetadata* input = nullptr;
     Firebird::IMessageMetadata* output = nullptr;
     unsigned type = 0;
@@ -278,8 +290,18 @@ struct Database::Impl {
             p->inputCount = p->input->getCount(&st);
             QStringList names;
             const unsigned n = p->output->getCount(&st);
-            for (unsigned i = 0; i < n; ++i)
+            for (unsigned i = 0; i < n; ++i) {
                 names << decodeServerText(QByteArray(p->output->getAlias(&st, i)));
+                OutputColumn c;
+                c.offset = p->output->getOffset(&st, i);
+                c.nullOffset = p->output->getNullOffset(&st, i);
+                c.type = p->output->getType(&st, i) & ~1u;
+                c.scale = p->output->getScale(&st, i);
+                c.length = p->output->getLength(&st, i);
+                c.charset = p->output->getCharSet(&st, i);
+                c.subType = p->output->getSubType(&st, i);
+                p->layout.push_back(c);
+            }
             p->columns = std::make_shared<RowColumns>(names);
         });
         if (p->type == isc_info_sql_stmt_ddl) {
@@ -449,104 +471,94 @@ struct Database::Impl {
     Row decodeRow(Firebird::ITransaction* tra, const PreparedStatement& p, const unsigned char* buf)
     {
         std::vector<QVariant> values;
-        guarded([&] {
-            Status st;
-            Firebird::IMessageMetadata* m = p.output;
-            const unsigned n = m->getCount(&st);
-            values.reserve(n);
-            for (unsigned i = 0; i < n; ++i) {
-                const short isNull = *reinterpret_cast<const short*>(buf + m->getNullOffset(&st, i));
-                if (isNull) {
-                    values.emplace_back();
-                    continue;
-                }
-                const unsigned char* f = buf + m->getOffset(&st, i);
-                const unsigned type = m->getType(&st, i) & ~1u;
-                const int scale = m->getScale(&st, i);
-                auto scaled = [scale](ISC_INT64 raw) -> QVariant {
-                    if (scale == 0)
-                        return QVariant::fromValue(static_cast<qlonglong>(raw));
-                    return static_cast<double>(raw) * std::pow(10.0, scale);
-                };
-                switch (type) {
-                case SQL_VARYING: {
-                    unsigned short len = 0;
-                    std::memcpy(&len, f, sizeof len);
-                    const auto* s = reinterpret_cast<const char*>(f + sizeof len);
-                    values.emplace_back(m->getCharSet(&st, i) == 1 ? QVariant(QByteArray(s, len))
-                                                                   : QVariant(cp1254::decode(s, len)));
-                    break;
-                }
-                case SQL_TEXT: {
-                    const auto* s = reinterpret_cast<const char*>(f);
-                    const unsigned len = m->getLength(&st, i);
-                    values.emplace_back(m->getCharSet(&st, i) == 1 ? QVariant(QByteArray(s, len))
-                                                                   : QVariant(cp1254::decode(s, len)));
-                    break;
-                }
-                case SQL_SHORT: {
-                    short v;
-                    std::memcpy(&v, f, sizeof v);
-                    values.emplace_back(scale == 0 ? QVariant(int(v)) : scaled(v));
-                    break;
-                }
-                case SQL_LONG: {
-                    ISC_LONG v;
-                    std::memcpy(&v, f, sizeof v);
-                    values.emplace_back(scale == 0 ? QVariant(int(v)) : scaled(v));
-                    break;
-                }
-                case SQL_INT64: {
-                    ISC_INT64 v;
-                    std::memcpy(&v, f, sizeof v);
-                    values.emplace_back(scaled(v));
-                    break;
-                }
-                case SQL_FLOAT: {
-                    float v;
-                    std::memcpy(&v, f, sizeof v);
-                    values.emplace_back(double(v));
-                    break;
-                }
-                case SQL_DOUBLE:
-                case SQL_D_FLOAT: {
-                    double v;
-                    std::memcpy(&v, f, sizeof v);
-                    values.emplace_back(v);
-                    break;
-                }
-                case SQL_TIMESTAMP: {
-                    ISC_TIMESTAMP ts;
-                    std::memcpy(&ts, f, sizeof ts);
-                    values.emplace_back(QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time)));
-                    break;
-                }
-                case SQL_TYPE_DATE: {
-                    ISC_DATE d;
-                    std::memcpy(&d, f, sizeof d);
-                    values.emplace_back(decodeDate(d));
-                    break;
-                }
-                case SQL_TYPE_TIME: {
-                    ISC_TIME t;
-                    std::memcpy(&t, f, sizeof t);
-                    values.emplace_back(decodeTime(t));
-                    break;
-                }
-                case SQL_BOOLEAN:
-                    values.emplace_back(bool(*f));
-                    break;
-                case SQL_BLOB: {
-                    ISC_QUAD id;
-                    std::memcpy(&id, f, sizeof id);
-                    values.push_back(readBlob(tra, id, m->getSubType(&st, i) == 1));
-                    break;
-                }
-                default:
-                    values.emplace_back();
-                }
+        values.reserve(p.layout.size());
+        for (const OutputColumn& c : p.layout) {
+            const short isNull = *reinterpret_cast<const short*>(buf + c.nullOffset);
+            if (isNull) {
+                values.emplace_back();
+                continue;
             }
-        });
+            const unsigned char* f = buf + c.offset;
+            auto scaled = [&c](ISC_INT64 raw) -> QVariant {
+                if (c.scale == 0)
+                    return QVariant::fromValue(static_cast<qlonglong>(raw));
+                return static_cast<double>(raw) * std::pow(10.0, c.scale);
+            };
+            switch (c.type) {
+            case SQL_VARYING: {
+                unsigned short len = 0;
+                std::memcpy(&len, f, sizeof len);
+                const auto* s = reinterpret_cast<const char*>(f + sizeof len);
+                values.emplace_back(c.charset == 1 ? QVariant(QByteArray(s, len)) : QVariant(cp1254::decode(s, len)));
+                break;
+            }
+            case SQL_TEXT: {
+                const auto* s = reinterpret_cast<const char*>(f);
+                values.emplace_back(c.charset == 1 ? QVariant(QByteArray(s, c.length)) : QVariant(cp1254::decode(s, c.length)));
+                break;
+            }
+            case SQL_SHORT: {
+                short v;
+                std::memcpy(&v, f, sizeof v);
+                values.emplace_back(c.scale == 0 ? QVariant(int(v)) : scaled(v));
+                break;
+            }
+            case SQL_LONG: {
+                ISC_LONG v;
+                std::memcpy(&v, f, sizeof v);
+                values.emplace_back(c.scale == 0 ? QVariant(int(v)) : scaled(v));
+                break;
+            }
+            case SQL_INT64: {
+                ISC_INT64 v;
+                std::memcpy(&v, f, sizeof v);
+                values.emplace_back(scaled(v));
+                break;
+            }
+            case SQL_FLOAT: {
+                float v;
+                std::memcpy(&v, f, sizeof v);
+                values.emplace_back(double(v));
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double v;
+                std::memcpy(&v, f, sizeof v);
+                values.emplace_back(v);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, f, sizeof ts);
+                values.emplace_back(QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time)));
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE d;
+                std::memcpy(&d, f, sizeof d);
+                values.emplace_back(decodeDate(d));
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME t;
+                std::memcpy(&t, f, sizeof t);
+                values.emplace_back(decodeTime(t));
+                break;
+            }
+            case SQL_BOOLEAN:
+                values.emplace_back(bool(*f));
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, f, sizeof id);
+                values.push_back(readBlob(tra, id, c.subType == 1));
+                break;
+            }
+            default:
+                values.emplace_back();
+            }
+        }
         return Row(p.columns, std::move(values));
     }
 };
@@ -635,6 +647,7 @@ void Database::backupTo(const QString& backupPath)
 
 // ---------------------------------------------------------------------------------------------
 struct Cursor::Impl {
+    Status status; // one status object for every fetch of this cursor
     Database::Impl* db = nullptr;
     Firebird::ITransaction* tra = nullptr;
     PreparedPtr prepared;
@@ -673,10 +686,7 @@ std::optional<Row> Cursor::next()
     if (m_impl->done || !m_impl->results)
         return std::nullopt;
     int rc = 0;
-    guarded([&] {
-        Status st;
-        rc = m_impl->results->fetchNext(&st, m_impl->buffer.data());
-    });
+    guarded([&] { rc = m_impl->results->fetchNext(&m_impl->status, m_impl->buffer.data()); });
     if (rc != Firebird::IStatus::RESULT_OK) {
         m_impl->done = true;
         m_impl->close();
