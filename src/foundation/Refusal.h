@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace prg {
+
+// A rule's "no": the command stops here and the user sees `message()` (nothing at all when
+// the refusal is silent, as some commands of the program stop without a word). Rules throw
+// it; screens never catch it themselves but run their commands through the kit's command
+// helper (ui/ModuleScreen commands, foundation/Command.h runCommand), which shows the text.
+class Refusal : public std::exception {
+public:
+    explicit Refusal(QString message)
+        : m_message(std::move(message))
+        , m_what(m_message.toUtf8())
+    {
+    }
+
+    // A refusal that shows nothing.
+    static Refusal silent()
+    {
+        Refusal r{QString()};
+        r.m_silent = true;
+        return r;
+    }
+
+    const QString& message() const { return m_message; }
+    bool isSilent() const { return m_silent; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_what;
+    bool m_silent = false;
+};
+
+// The texts that more than one rule or screen shows.
+namespace texts {
+inline const QString kNotAuthorised = QStringLiteral("Bu İşlem İçin Yetkili Değilsiniz");
+inline const QString kScreenNotAuthorised = QStringLiteral("Bu Ekrana Girmeye Yetkili Değilsiniz");
+inline const QString kChangePeriodOver = QStringLiteral("Değişiklik Yapmanız İçin Tanınan Süre Dolmuştur.");
+inline const QString kSaveFirst = QStringLiteral("Önce İşlemi Kaydetmelisiniz ! ");
+inline const QString kLockConflictLead = QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştiriliyor. Lütfen tekrar deneyin.");
+} // namespace texts
+
+} // namespace prg

@@ -1,0 +1,129 @@
+#include "foundation/RowValues.h"
+
+#include "foundation/schema/SchemaDeclaration.h"
+
+namespace prg {
+
+namespace {
+
+const schema::TableDef& tableOrThrow(const QString& table)
+{
+    const schema::TableDef* t = schema::findTable(table.toUpper());
+    if (!t)
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Bilinmeyen tablo: %1").arg(table));
+    return *t;
+}
+
+} // namespace
+
+RowValues::RowValues(const db::Row& row)
+{
+    for (int i = 0; i < row.columnCount(); ++i)
+        set(row.columnName(i), row.at(i));
+}
+
+void RowValues::set(const QString& column, const QVariant& value)
+{
+    const QString name = column.toUpper();
+    for (auto& item : m_items) {
+        if (item.first == name) {
+            item.second = value;
+            return;
+        }
+    }
+    m_items.emplace_back(name, value);
+}
+
+bool RowValues::contains(const QString& column) const
+{
+    const QString name = column.toUpper();
+    for (const auto& item : m_items)
+        if (item.first == name)
+            return true;
+    return false;
+}
+
+QVariant RowValues::value(const QString& column) const
+{
+    const QString name = column.toUpper();
+    for (const auto& item : m_items)
+        if (item.first == name)
+            return item.second;
+    return {};
+}
+
+QString RowValues::text(const QString& column) const { return db::variantText(value(column)); }
+double RowValues::number(const QString& column) const { return db::variantNumber(value(column)); }
+
+void RowValues::remove(const QString& column)
+{
+    const QString name = column.toUpper();
+    std::erase_if(m_items, [&name](const auto& item) { return item.first == name; });
+}
+
+void RowValues::merge(const RowValues& other)
+{
+    for (const auto& item : other.m_items)
+        set(item.first, item.second);
+}
+
+QStringList RowValues::columns() const
+{
+    QStringList names;
+    for (const auto& item : m_items)
+        names << item.first;
+    return names;
+}
+
+QString keyColumnOf(const QString& table) { return schema::qstr(tableOrThrow(table).keyColumn); }
+
+void requireColumn(const QString& table, const QString& column)
+{
+    const schema::TableDef& t = tableOrThrow(table);
+    if (!t.column(column.toUpper().toStdString()))
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Bilinmeyen kolon: %1.%2").arg(t.qname(), column));
+}
+
+void insertRow(db::UnitOfWork& uow, const QString& table, const RowValues& values)
+{
+    const schema::TableDef& t = tableOrThrow(table);
+    QStringList cols;
+    QStringList marks;
+    QVariantList params;
+    for (const auto& [column, value] : values.items()) {
+        requireColumn(t.qname(), column);
+        cols << column;
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    uow.execute(QStringLiteral("insert into %1 (%2) values (%3)").arg(t.qname(), cols.join(u','), marks.join(u',')), params);
+}
+
+quint64 updateRow(db::UnitOfWork& uow, const QString& table, const RowValues& values)
+{
+    const schema::TableDef& t = tableOrThrow(table);
+    const QString key = schema::qstr(t.keyColumn);
+    if (!values.contains(key) || values.value(key).isNull())
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("%1 satırının anahtarı (%2) yok.").arg(t.qname(), key));
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [column, value] : values.items()) {
+        if (column == key)
+            continue;
+        requireColumn(t.qname(), column);
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    if (sets.isEmpty())
+        return 0;
+    params << values.value(key);
+    return uow.execute(QStringLiteral("update %1 set %2 where %3 = ?").arg(t.qname(), sets.join(u", "), key), params);
+}
+
+quint64 deleteRow(db::UnitOfWork& uow, const QString& table, const QVariant& key)
+{
+    const schema::TableDef& t = tableOrThrow(table);
+    return uow.execute(QStringLiteral("delete from %1 where %2 = ?").arg(t.qname(), schema::qstr(t.keyColumn)), {key});
+}
+
+} // namespace prg
