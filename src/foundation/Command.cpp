@@ -1,0 +1,79 @@
+#include "foundation/Command.h"
+
+#include "foundation/Refusal.h"
+
+namespace prg {
+
+namespace {
+
+void showRefusal(Messages& messages, const Refusal& r)
+{
+    if (!r.isSilent())
+        messages.warn(r.message());
+}
+
+CommandResult run(db::Database& db, db::UnitOfWork::Mode mode, Messages& messages,
+                  const std::function<void(db::UnitOfWork&)>& body)
+{
+    try {
+        db::UnitOfWork uow(db, mode);
+        try {
+            body(uow);
+        } catch (const Refusal& r) {
+            if (uow.isActive())
+                uow.commit();
+            showRefusal(messages, r);
+            return CommandResult::Refused;
+        }
+        if (uow.isActive())
+            uow.commit();
+        return CommandResult::Done;
+    } catch (const Refusal& r) { // thrown outside the body's unit (cannot happen today; kept safe)
+        showRefusal(messages, r);
+        return CommandResult::Refused;
+    } catch (const db::DbError& e) {
+        messages.warn(databaseErrorText(e));
+        return CommandResult::Failed;
+    } catch (const std::exception& e) {
+        messages.warn(QString::fromUtf8(e.what()));
+        return CommandResult::Failed;
+    }
+}
+
+} // namespace
+
+QString databaseErrorText(const db::DbError& error)
+{
+    if (error.isLockConflict())
+        return texts::kLockConflictLead + QLatin1Char('\n') + error.message();
+    return error.message();
+}
+
+CommandResult runCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body)
+{
+    return run(db, db::UnitOfWork::Mode::Write, messages, body);
+}
+
+CommandResult runReadCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body)
+{
+    return run(db, db::UnitOfWork::Mode::ReadOnly, messages, body);
+}
+
+CommandResult runGuarded(Messages& messages, const std::function<void()>& body)
+{
+    try {
+        body();
+        return CommandResult::Done;
+    } catch (const Refusal& r) {
+        showRefusal(messages, r);
+        return CommandResult::Refused;
+    } catch (const db::DbError& e) {
+        messages.warn(databaseErrorText(e));
+        return CommandResult::Failed;
+    } catch (const std::exception& e) {
+        messages.warn(QString::fromUtf8(e.what()));
+        return CommandResult::Failed;
+    }
+}
+
+} // namespace prg
