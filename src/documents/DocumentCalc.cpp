@@ -1,5 +1,6 @@
 #include "documents/DocumentCalc.h"
 
+#include "foundation/AmountInWords.h"
 #include "foundation/Numbers.h"
 
 #include <QMap>
@@ -247,6 +248,55 @@ std::optional<QDate> averageDueDate(const std::vector<RowValues>& lines, const Q
         return std::nullopt;
     const double days = weighted / whole;
     return today.addDays(static_cast<qint64>(roundDecimal(days, 0)));
+}
+
+void rebuildCurrencyTotals(db::UnitOfWork& uow, const QString& company, qint64 documentKey, const QString& kind,
+                           const std::vector<CurrencyTotal>& totals)
+{
+    uow.execute(QStringLiteral("delete from TTUTARLARI where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKCINSI = ?"),
+                {documentKey, company, kind});
+    for (const CurrencyTotal& t : totals) {
+        RowValues r;
+        r.set(QStringLiteral("KAYITNO"), uow.nextKey(QStringLiteral("AUTOINCTTUTARLARI")));
+        r.set(QStringLiteral("SIRKETKODU"), company);
+        r.set(QStringLiteral("PARABIRIMI"), t.currency);
+        r.set(QStringLiteral("EVRAKKAYITNO"), documentKey);
+        r.set(QStringLiteral("EVRAKCINSI"), kind);
+        r.set(QStringLiteral("TBURUT"), t.gross);
+        r.set(QStringLiteral("TISKONTO"), t.discount);
+        r.set(QStringLiteral("TNET"), t.net);
+        r.set(QStringLiteral("TKDV"), t.vat);
+        r.set(QStringLiteral("TTUTAR"), t.total);
+        r.set(QStringLiteral("TDOVIZLITUTAR"), t.currencyTotal);
+        insertRow(uow, QStringLiteral("TTUTARLARI"), r);
+    }
+}
+
+QString invoiceAmountInWords(double grandTotal, const std::vector<CurrencyTotal>& totals, bool alwaysTl)
+{
+    const QString currency = (totals.size() == 1 && !alwaysTl) ? totals.front().currency : QStringLiteral("TL");
+    const QString subUnit = currency == QLatin1String("TL") ? QStringLiteral(" Kr") : QStringLiteral(" Cent");
+    const double rounded = roundMoney(grandTotal);
+    const QString shown = formatNumber(std::fabs(rounded), QStringLiteral("0.00")); // "1234,56"
+    const QString whole = shown.left(shown.size() - 3);
+    const QString fraction = shown.right(2);
+    if (fraction == QLatin1String("00"))
+        return AmountInWords::integerWords(rounded) + QLatin1Char(' ') + currency;
+    return AmountInWords::integerWords(whole.isEmpty() ? 0.0 : whole.toDouble()) + QLatin1Char(' ') + currency + QLatin1Char(' ') +
+           AmountInWords::integerWords(fraction.toDouble()) + QLatin1Char(' ') + subUnit;
+}
+
+int applyGroupDiscount(std::vector<RowValues>& lines, const QString& group, double rate, const LineRules& rules)
+{
+    int changed = 0;
+    for (RowValues& l : lines) {
+        if (l.text(QStringLiteral("GRUPKODU")) != group)
+            continue;
+        l.set(QStringLiteral("ISKONTOORANI"), rate);
+        computeLine(l, rules);
+        ++changed;
+    }
+    return changed;
 }
 
 void applyTargetTotal(RowValues& header, const std::vector<RowValues>& lines, double target)

@@ -66,6 +66,21 @@ std::vector<std::pair<double, double>> vatBreakdown(const std::vector<RowValues>
 // purchase side), in whole days from `today`; nothing when the lines total 0.
 std::optional<QDate> averageDueDate(const std::vector<RowValues>& lines, const QDate& today, bool purchaseSide);
 
+// Writes a document's per-currency totals into TTUTARLARI under its link kind ("FTR" for an
+// invoice, "İRS" for a waybill), replacing the rows an earlier run wrote.
+void rebuildCurrencyTotals(db::UnitOfWork& uow, const QString& company, qint64 documentKey, const QString& kind,
+                           const std::vector<CurrencyTotal>& totals);
+
+// The grand total in words for the printout: "<lira words> <currency> <kuruş words>  Kr"
+// (" Cent" for another currency), or "<words> <currency>" when there are no kuruş. The
+// currency word is that of the document's only currency total, otherwise (and always with
+// `alwaysTl`) "TL".
+QString invoiceAmountInWords(double grandTotal, const std::vector<CurrencyTotal>& totals, bool alwaysTl);
+
+// "Markaya Göre Toplu İskonto Değiştirme": every line of the item group `group` takes the
+// first discount `rate` and is computed again. Returns the number of lines changed.
+int applyGroupDiscount(std::vector<RowValues>& lines, const QString& group, double rate, const LineRules& rules);
+
 // "Hedef Tutar": the extra discount ISKONTO1 that makes the grand total equal `target`.
 // With a document VAT rate R > 0: (goods total before it - line discounts) - T / (1 + R/100);
 // with R = 0: the old ISKONTO1 + (grand total - T). The header is then computed again.

@@ -41,6 +41,35 @@ InvoiceParameters InvoiceParameters::fromPositions(const QStringList& v)
     return p;
 }
 
+InvoiceParameters InvoiceParameters::from(const ScreenParameters& parameters)
+{
+    QStringList values;
+    for (int i = 1; i <= std::max(parameters.count(), 84); ++i)
+        values << parameters.value(i);
+    return fromPositions(values);
+}
+
+ScreenParameterSpec InvoiceParameters::screenSpec()
+{
+    ScreenParameterSpec spec;
+    spec.screenName = QStringLiteral("fatura");
+    spec.defaults = {{41, QStringLiteral("0")}, {50, QStringLiteral("365")}, {57, QStringLiteral("0")}};
+    return spec;
+}
+
+void checkInvoiceLine(const RowValues& line, bool debitSide, const InvoiceParameters& parameters, std::optional<double> available)
+{
+    if (isBlank(line, QStringLiteral("MIKTAR")))
+        throw Refusal(QStringLiteral("Miktarı Boş Gecemezsiniz."));
+    if (parameters.zeroPriceAllowed == QLatin1String("H") && line.number(QStringLiteral("TUTAR")) == 0)
+        throw Refusal(QStringLiteral("Birim Fiyatı Boş Gecemezsiniz."));
+    if (debitSide && parameters.refuseNegativeStock == QLatin1String("1") && available &&
+        *available - line.number(QStringLiteral("MIKTAR")) < 0)
+        throw Refusal(QStringLiteral("Stok Miktarı Eksiye (-) Düşemez"));
+    if (line.text(QStringLiteral("STOKKODU")).trimmed().isEmpty())
+        throw Refusal(QStringLiteral("Stok Kodu Boş Olmaz"));
+}
+
 InvoicePosting::InvoicePosting(db::UnitOfWork& uow, QString company, QString userName, InvoiceParameters parameters,
                                QDate today)
     : m_uow(uow)
@@ -91,22 +120,19 @@ double InvoicePosting::availableStock(const QString& itemCode, qint64 invoiceKey
 void InvoicePosting::checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key)
 {
     const bool debit = isDebitSide(header.text(QStringLiteral("FATURATURU")));
-    QHash<QString, double> taken; // quantity of an item taken by the lines before this one
+    // What each item may still give: its own current stock, less what the lines before this
+    // one take of it.
+    QHash<QString, double> available;
     for (const RowValues& line : lines) {
-        if (isBlank(line, QStringLiteral("MIKTAR")))
-            throw Refusal(QStringLiteral("Miktarı Boş Gecemezsiniz."));
-        if (m_params.zeroPriceAllowed == QLatin1String("H") && line.number(QStringLiteral("TUTAR")) == 0)
-            throw Refusal(QStringLiteral("Birim Fiyatı Boş Gecemezsiniz."));
         const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
+        std::optional<double> left;
         if (debit && m_params.refuseNegativeStock == QLatin1String("1") && !item.isEmpty()) {
-            if (!taken.contains(item))
-                taken.insert(item, 0.0);
-            taken[item] += line.number(QStringLiteral("MIKTAR"));
-            if (availableStock(item, key) - taken.value(item) < 0)
-                throw Refusal(QStringLiteral("Stok Miktarı Eksiye (-) Düşemez"));
+            if (!available.contains(item))
+                available.insert(item, availableStock(item, key));
+            left = available.value(item);
+            available[item] -= line.number(QStringLiteral("MIKTAR"));
         }
-        if (item.isEmpty())
-            throw Refusal(QStringLiteral("Stok Kodu Boş Olmaz"));
+        checkInvoiceLine(line, debit, m_params, left);
     }
 }
 
@@ -389,21 +415,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
             updateRow(m_uow, QStringLiteral("FATURAHAREKETI"), line);
 
     const std::vector<CurrencyTotal> totals = currencyTotals(lines);
-    for (const CurrencyTotal& t : totals) {
-        RowValues r;
-        r.set(QStringLiteral("KAYITNO"), m_uow.nextKey(QStringLiteral("AUTOINCTTUTARLARI")));
-        r.set(QStringLiteral("SIRKETKODU"), m_company);
-        r.set(QStringLiteral("PARABIRIMI"), t.currency);
-        r.set(QStringLiteral("EVRAKKAYITNO"), key);
-        r.set(QStringLiteral("EVRAKCINSI"), kInvoiceLink);
-        r.set(QStringLiteral("TBURUT"), t.gross);
-        r.set(QStringLiteral("TISKONTO"), t.discount);
-        r.set(QStringLiteral("TNET"), t.net);
-        r.set(QStringLiteral("TKDV"), t.vat);
-        r.set(QStringLiteral("TTUTAR"), t.total);
-        r.set(QStringLiteral("TDOVIZLITUTAR"), t.currencyTotal);
-        insertRow(m_uow, QStringLiteral("TTUTARLARI"), r);
-    }
+    rebuildCurrencyTotals(m_uow, m_company, key, kInvoiceLink, totals);
 
     header.set(QStringLiteral("FATURADURUMU"), kPostedInvoice);
     header.set(QStringLiteral("EVRAKCINSI"), kInvoiceLink);

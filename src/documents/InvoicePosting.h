@@ -3,6 +3,7 @@
 #include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
 #include "foundation/RowValues.h"
+#include "foundation/ScreenParameters.h"
 #include "foundation/db/Database.h"
 
 #include <QDate>
@@ -30,7 +31,17 @@ struct InvoiceParameters {
 
     // From the screen's parameter values (index 0 holds parameter 1); missing positions are empty.
     static InvoiceParameters fromPositions(const QStringList& values);
+    static InvoiceParameters from(const ScreenParameters& parameters);
+    // The invoice screen's parameter declaration: its name and the defaults of positions 41, 50, 57.
+    static ScreenParameterSpec screenSpec();
 };
+
+// The checks a line passes before it is stored or posted, in their order: a quantity, a
+// price when parameter 39 is "H", stock that does not go below zero on a debit-side invoice
+// when parameter 8 is "1" (`available` is what the item may still give, without this line),
+// and an item code. Throws the refusal with the line's message.
+void checkInvoiceLine(const RowValues& line, bool debitSide, const InvoiceParameters& parameters,
+                      std::optional<double> available);
 
 // The bank account a card payment goes into.
 struct BankAccount {

@@ -179,3 +179,21 @@ TEST(DocumentCalc, CurrencyTotalsVatBreakdownAndAverageDueDate)
     EXPECT_EQ(averageDueDate(due, today, true), today);
     EXPECT_FALSE(averageDueDate({}, today, false));
 }
+
+TEST(DocumentCalc, AmountInWordsJoinsTheInvoiceCurrencyAndGroupDiscountsRecompute)
+{
+    const CurrencyTotal tl{QStringLiteral("TL")}, usd{QStringLiteral("USD")};
+    EXPECT_EQ(invoiceAmountInWords(1234.56, {tl}, false), QStringLiteral("BinIkiYüzOtuzDört TL ElliAlti  Kr"));
+    EXPECT_EQ(invoiceAmountInWords(1234.56, {usd}, false), QStringLiteral("BinIkiYüzOtuzDört USD ElliAlti  Cent"));
+    EXPECT_EQ(invoiceAmountInWords(1234.56, {usd}, true), QStringLiteral("BinIkiYüzOtuzDört TL ElliAlti  Kr"));
+    EXPECT_EQ(invoiceAmountInWords(2000, {tl, usd}, false), QStringLiteral("IkiBin TL"));
+    EXPECT_EQ(invoiceAmountInWords(0.5, {}, false), QStringLiteral("Sifir TL Elli  Kr"));
+
+    std::vector<RowValues> lines = {computed(line(1, 100, 0)), computed(line(1, 100, 0)), computed(line(1, 100, 0))};
+    lines[0].set(QStringLiteral("GRUPKODU"), QStringLiteral("BOYA"));
+    lines[2].set(QStringLiteral("GRUPKODU"), QStringLiteral("BOYA"));
+    EXPECT_EQ(applyGroupDiscount(lines, QStringLiteral("BOYA"), 25, {}), 2);
+    EXPECT_DOUBLE_EQ(lines[0].number(QStringLiteral("NETTUTAR")), 75);
+    EXPECT_DOUBLE_EQ(lines[1].number(QStringLiteral("NETTUTAR")), 100);
+    EXPECT_DOUBLE_EQ(lines[2].number(QStringLiteral("TOPLAMTUTAR")), 75);
+}
