@@ -1,0 +1,114 @@
+// Posting an invoice on a database of realistic size, next to the floor of the same rows and
+// sums written by bare SQL in one transaction.
+#include "BenchData.h"
+#include "BenchSupport.h"
+
+#include "documents/InvoicePosting.h"
+#include "documents/InvoiceTypes.h"
+#include "foundation/RowValues.h"
+
+#include <QRandomGenerator>
+
+namespace prg::bench {
+namespace {
+
+// A saved new invoice of `lines` lines over random items, as the invoice screen stores it.
+qint64 newInvoice(db::Database& db, int lines, QRandomGenerator& rng)
+{
+    db::UnitOfWork uow(db);
+    const qint64 key = uow.nextKey(QStringLiteral("AUTOINCFATURA"));
+    RowValues h;
+    h.set(QStringLiteral("KAYITNO"), key);
+    h.set(QStringLiteral("SIRKETKODU"), QStringLiteral("SISTEM"));
+    h.set(QStringLiteral("FATURANO"), QStringLiteral("B%1").arg(key));
+    h.set(QStringLiteral("FATURATARIHI"), QDate::currentDate().startOfDay());
+    h.set(QStringLiteral("FATURATURU"), documents::kSalesInvoice);
+    h.set(QStringLiteral("ACIKKAPALI"), documents::kPaidCash);
+    h.set(QStringLiteral("FATURADURUMU"), documents::kNewInvoice);
+    h.set(QStringLiteral("CARIKOD"), accountCode(int(rng.bounded(LargeDatabase::kAccounts))));
+    h.set(QStringLiteral("CARIUNVAN"), QStringLiteral("Müşteri"));
+    h.set(QStringLiteral("KDVORANI"), 0.0);
+    h.set(QStringLiteral("EVRAKCINSI"), documents::kInvoiceLink);
+    insertRow(uow, QStringLiteral("FATURA"), h);
+    for (int i = 0; i < lines; ++i) {
+        RowValues l;
+        l.set(QStringLiteral("KAYITNO"), uow.nextKey(QStringLiteral("AUTOINCFATURAHAREKETI")));
+        l.set(QStringLiteral("SIRKETKODU"), QStringLiteral("SISTEM"));
+        l.set(QStringLiteral("FATURAKAYITNO"), key);
+        l.set(QStringLiteral("STOKKODU"), itemCode(int(rng.bounded(LargeDatabase::kItems))));
+        l.set(QStringLiteral("STOKADI"), QStringLiteral("Ürün"));
+        l.set(QStringLiteral("MIKTAR"), 1.0 + rng.bounded(5));
+        l.set(QStringLiteral("TUTAR"), 10.0 + rng.bounded(90));
+        l.set(QStringLiteral("KDVORANI"), 18.0);
+        l.set(QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
+        l.set(QStringLiteral("DOVIZKURU"), 1.0);
+        l.set(QStringLiteral("BIRIMCARPANI"), 1.0);
+        insertRow(uow, QStringLiteral("FATURAHAREKETI"), l);
+    }
+    uow.commit();
+    return key;
+}
+
+// The floor: the rows a cash sales invoice posts and the sums it needs, in bare SQL.
+void floorPosting(db::Database& db, qint64 key)
+{
+    db::UnitOfWork uow(db);
+    const QString company = QStringLiteral("SISTEM");
+    const std::vector<db::Row> lines = uow.query(
+        QStringLiteral("select STOKKODU, MIKTAR, TUTAR from FATURAHAREKETI where FATURAKAYITNO = ? order by KAYITNO"), {key});
+    const QString account = uow.scalar(QStringLiteral("select CARIKOD from FATURA where KAYITNO = ?"), {key}).toString();
+    double total = 0;
+    for (const db::Row& l : lines) {
+        const double amount = l.number(u"MIKTAR") * l.number(u"TUTAR") * 1.18;
+        total += amount;
+        uow.execute(QStringLiteral("insert into STOKHAREKETI (KAYIT_NO, SIRKETKODU, STOKNO, ISLEMTURU, ISLEMCINSI, STOKHAREKETKODU, "
+                                   "CIKISMIKTAR, CIKISTUTAR) values (gen_id(AUTOINCSTOKHAREKETI, 1), ?, ?, 'ÇIKIŞ', 'FATURA', ?, ?, ?)"),
+                    {company, l.text(u"STOKKODU"), QString::number(key), l.number(u"MIKTAR"), amount});
+        uow.execute(QStringLiteral("update STOK s set TOPLAMGIRISMIKTARI = (select sum(GIRISMIKTAR) from STOKHAREKETI h "
+                                   "where h.SIRKETKODU = s.SIRKETKODU and h.STOKNO = s.STOKNO), TOPLAMCIKISMIKTARI = "
+                                   "(select sum(CIKISMIKTAR) from STOKHAREKETI h where h.SIRKETKODU = s.SIRKETKODU and h.STOKNO = s.STOKNO) "
+                                   "where SIRKETKODU = ? and STOKNO = ?"),
+                    {company, l.text(u"STOKKODU")});
+    }
+    uow.execute(QStringLiteral("insert into TTUTARLARI (KAYITNO, SIRKETKODU, PARABIRIMI, EVRAKKAYITNO, EVRAKCINSI, TTUTAR) "
+                               "values (gen_id(AUTOINCTTUTARLARI, 1), ?, 'TL', ?, 'FTR', ?)"), {company, key, total});
+    for (const char* kind : {"Fatura", "Nakit"})
+        uow.execute(QStringLiteral("insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, ISLEMTURU, BORC, EVRAKKAYITNO, EVRAKCINSI) "
+                                   "values (gen_id(AUTOINCCARIHAREKET, 1), ?, ?, ?, ?, ?, 'FTR')"),
+                    {company, account, QString::fromLatin1(kind), total, key});
+    uow.execute(QStringLiteral("insert into KASA (KAYITNO, SIRKETKODU, CARIKOD, GELIR, TUTAR, EVRAKKAYITNO, EVRAKTURU) "
+                               "values (gen_id(AUTOINCKASA, 1), ?, ?, ?, ?, ?, 'FTR')"), {company, account, total, total, key});
+    uow.execute(QStringLiteral("update FATURA set FATURADURUMU = 'ESKİ FATURA', GENELTOPLAM = ? where KAYITNO = ?"), {total, key});
+    uow.execute(QStringLiteral("update FIRMALAR f set BORC = (select sum(BORC) from CARI_HAREKET h where h.SIRKETKODU = f.SIRKETKODU "
+                               "and h.CARIKOD = f.CARIKOD), ALACAK = (select sum(ALACAK) from CARI_HAREKET h "
+                               "where h.SIRKETKODU = f.SIRKETKODU and h.CARIKOD = f.CARIKOD) where SIRKETKODU = ? and CARIKOD = ?"),
+                {company, account});
+    uow.commit();
+}
+
+void BM_PostInvoice(benchmark::State& state)
+{
+    LargeDatabase data;
+    QRandomGenerator rng(42);
+    const int lines = int(state.range(0));
+    double total = 0, floor = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 floorKey = newInvoice(data.db(), lines, rng);
+        floor += secondsOf([&] { floorPosting(data.db(), floorKey); });
+        const qint64 key = newInvoice(data.db(), lines, rng);
+        state.ResumeTiming();
+        total += secondsOf([&] {
+            db::UnitOfWork uow(data.db());
+            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
+            uow.commit();
+        });
+        ++runs;
+    }
+    reportFloor(state, total / runs, floor / runs);
+}
+BENCHMARK(BM_PostInvoice)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+} // namespace prg::bench
