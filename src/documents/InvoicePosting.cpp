@@ -117,7 +117,7 @@ double InvoicePosting::availableStock(const QString& itemCode, qint64 invoiceKey
     return remaining - db::variantNumber(own->at(0)) + db::variantNumber(own->at(1));
 }
 
-void InvoicePosting::checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key)
+void InvoicePosting::checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key, bool movesStock)
 {
     const bool debit = isDebitSide(header.text(QStringLiteral("FATURATURU")));
     // What each item may still give: its own current stock, less what the lines before this
@@ -126,7 +126,7 @@ void InvoicePosting::checkLines(const RowValues& header, const std::vector<RowVa
     for (const RowValues& line : lines) {
         const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
         std::optional<double> left;
-        if (debit && m_params.refuseNegativeStock == QLatin1String("1") && !item.isEmpty()) {
+        if (movesStock && debit && m_params.refuseNegativeStock == QLatin1String("1") && !item.isEmpty()) {
             if (!available.contains(item))
                 available.insert(item, availableStock(item, key));
             left = available.value(item);
@@ -389,11 +389,11 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     }
 
     std::vector<RowValues> lines = readLines(key);
-    if (moveStock)
-        checkLines(header, lines, key);
+    checkLines(header, lines, key, moveStock);
 
-    // The lines as they will be stored, and the totals they give.
-    if (moveStock) {
+    // The lines as they will be stored, and the totals they give: every line is computed again,
+    // so that the header, the currency totals and the due dates always agree with the lines.
+    {
         for (RowValues& line : lines) {
             computeLine(line, m_params.lineRules);
             for (const char* c : {"FATURANO", "FATURATARIHI", "CARIKOD", "FATURATURU"})
@@ -410,9 +410,8 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
 
     // From here on the invoice is written; nothing below refuses.
     QStringList touched = removeDerivedRows(key);
-    if (moveStock)
-        for (const RowValues& line : lines)
-            updateRow(m_uow, QStringLiteral("FATURAHAREKETI"), line);
+    for (const RowValues& line : lines)
+        updateRow(m_uow, QStringLiteral("FATURAHAREKETI"), line);
 
     const std::vector<CurrencyTotal> totals = currencyTotals(lines);
     rebuildCurrencyTotals(m_uow, m_company, key, kInvoiceLink, totals);

@@ -103,7 +103,7 @@ public:
 private:
     RowValues lockAndRead(qint64 key);
     std::vector<RowValues> readLines(qint64 key);
-    void checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key);
+    void checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key, bool movesStock);
     void checkCreditLimit(const RowValues& header, qint64 key, const PostingOptions& options);
     std::optional<BankAccount> previousBank(qint64 key);
     QStringList removeDerivedRows(qint64 key);

@@ -434,3 +434,24 @@ TEST_F(InvoicePostingTest, AnotherUsersLockMakesTheWholePostingRollBack)
     first.commit();
     EXPECT_EQ(count(QStringLiteral("STOKHAREKETI"), QStringLiteral("STOKHAREKETKODU = ?"), {QString::number(key)}), 2);
 }
+
+TEST_F(InvoicePostingTest, TheDueDateIsTheLinesAverageUnlessTypedByHand)
+{
+    auto dueLines = [&](bool manual, const QStringList& params) {
+        const qint64 key = invoice(kSalesInvoice, kOnAccount, {{QStringLiteral("A"), 1, 100, 0}, {QStringLiteral("B"), 3, 100, 0}},
+                                   [](RowValues& h) { h.set(QStringLiteral("VADETARIHI"), QDate(2030, 1, 1).startOfDay()); });
+        db::UnitOfWork uow(db());
+        uow.execute(QStringLiteral("update FATURAHAREKETI set SATISVADEGUN = iif(STOKKODU = 'A', 30, 10) where FATURAKAYITNO = ?"), {key});
+        uow.commit();
+        PostingOptions o;
+        o.manualDueDate = manual;
+        post(key, params, o);
+        return rows(QStringLiteral("select VADETARIHI from FATURA where KAYITNO = ?"), {key}).at(0).date(u"VADETARIHI");
+    };
+    const QStringList sales = withParam(54, QStringLiteral("E"));
+    EXPECT_EQ(dueLines(false, sales), kToday.addDays(15));
+    EXPECT_EQ(dueLines(true, sales), QDate(2030, 1, 1));
+    EXPECT_EQ(dueLines(false, {}), QDate(2030, 1, 1)); // a debit-side invoice averages only with parameter 54 "E"
+    // Without stock rows (parameter 26 "0") the average is the same.
+    EXPECT_EQ(dueLines(false, withParam(26, QStringLiteral("0"), sales)), kToday.addDays(15));
+}
