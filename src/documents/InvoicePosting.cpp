@@ -200,12 +200,11 @@ QStringList InvoicePosting::removeDerivedRows(qint64 key)
     return items;
 }
 
-void InvoicePosting::writeStockRow(const RowValues& h, const RowValues& line)
+RowValues invoiceStockRow(const RowValues& h, const RowValues& line, const QString& company)
 {
     const bool debit = isDebitSide(h.text(QStringLiteral("FATURATURU")));
     RowValues r;
-    r.set(QStringLiteral("KAYIT_NO"), m_uow.nextKey(QStringLiteral("AUTOINCSTOKHAREKETI")));
-    r.set(QStringLiteral("SIRKETKODU"), m_company);
+    r.set(QStringLiteral("SIRKETKODU"), company);
     r.set(QStringLiteral("STOKNO"), line.value(QStringLiteral("STOKKODU")));
     r.set(QStringLiteral("MALZEMEADI"), line.value(QStringLiteral("STOKADI")));
     r.set(QStringLiteral("MARKA"), line.value(QStringLiteral("MARKA")));
@@ -228,15 +227,21 @@ void InvoicePosting::writeStockRow(const RowValues& h, const RowValues& line)
     for (const char* c : {"TUTAR", "DOVIZKURU", "MIKTAR2", "IKINCIBIRIM", "BIRIMCARPANI", "PARABIRIMI", "GRUPKODU", "URETICI",
                           "OZELALAN", "DEPOKODU", "OZELCARPAN1", "OZELCARPAN2", "OZELCARPAN3", "OZELTOPLAM"})
         r.set(QString::fromLatin1(c), line.value(QString::fromLatin1(c)));
+    return r;
+}
+
+void InvoicePosting::writeStockRow(const RowValues& h, const RowValues& line)
+{
+    RowValues r = invoiceStockRow(h, line, m_company);
+    r.set(QStringLiteral("KAYIT_NO"), m_uow.nextKey(QStringLiteral("AUTOINCSTOKHAREKETI")));
     insertRow(m_uow, QStringLiteral("STOKHAREKETI"), r);
 }
 
-void InvoicePosting::writeAccountRow(const RowValues& h, const QString& kind, double amount, const QString& currency,
-                                     bool debit, const QString& note)
+RowValues invoiceAccountRow(const RowValues& h, const QString& kind, double amount, const QString& currency, bool debit,
+                            const QString& note, const QString& company, const QString& user, const QDate& today)
 {
     RowValues r;
-    r.set(QStringLiteral("KAYITNO"), m_uow.nextKey(QStringLiteral("AUTOINCCARIHAREKET")));
-    r.set(QStringLiteral("SIRKETKODU"), m_company);
+    r.set(QStringLiteral("SIRKETKODU"), company);
     r.set(QStringLiteral("EVRAKNO"), h.value(QStringLiteral("FATURANO")));
     r.set(QStringLiteral("ISLEMTARIHI"), h.value(QStringLiteral("FATURATARIHI")));
     r.set(QStringLiteral("CARIKOD"), h.value(QStringLiteral("CARIKOD")));
@@ -253,9 +258,17 @@ void InvoicePosting::writeAccountRow(const RowValues& h, const QString& kind, do
     r.set(QStringLiteral("EVRAKKAYITNO"), h.value(QStringLiteral("KAYITNO")));
     r.set(QStringLiteral("EVRAKCINSI"), kInvoiceLink);
     r.set(QStringLiteral("OZELKOD2"), h.value(QStringLiteral("OZELKOD")));
-    r.set(QStringLiteral("KULLANICI"), m_user);
-    r.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(m_today));
+    r.set(QStringLiteral("KULLANICI"), user);
+    r.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(today));
     r.set(QStringLiteral("KILIT"), QStringLiteral("H"));
+    return r;
+}
+
+void InvoicePosting::writeAccountRow(const RowValues& h, const QString& kind, double amount, const QString& currency,
+                                     bool debit, const QString& note)
+{
+    RowValues r = invoiceAccountRow(h, kind, amount, currency, debit, note, m_company, m_user, m_today);
+    r.set(QStringLiteral("KAYITNO"), m_uow.nextKey(QStringLiteral("AUTOINCCARIHAREKET")));
     insertRow(m_uow, QStringLiteral("CARI_HAREKET"), r);
 }
 
@@ -447,7 +460,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
             writeStockRow(header, line);
             ++result.stockRows;
             const QString item = line.text(QStringLiteral("STOKKODU"));
-            stock::recomputeItemTotals(m_uow, m_company, item, stock::SumForm::Combined);
+            stock::recomputeItemTotals(m_uow, m_company, item, stock::SumForm::Combined, m_today);
             if (m_params.purchasePriceToCard == QLatin1String("1") && type == kPurchaseInvoice)
                 m_uow.execute(QStringLiteral("update STOK set ALISFIYATI3 = ? where SIRKETKODU = ? and STOKNO = ?"),
                               {line.number(QStringLiteral("BIRIMFIYATI")), m_company, item});
@@ -459,7 +472,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     }
     // Items an earlier posting moved that are no longer on the invoice.
     for (const QString& item : touched)
-        stock::recomputeItemTotals(m_uow, m_company, item, stock::SumForm::ByDirection);
+        stock::recomputeItemTotals(m_uow, m_company, item, stock::SumForm::ByDirection, m_today);
 
     // Account, cash and bank rows.
     const double grand = header.number(QStringLiteral("GENELTOPLAM"));
@@ -553,7 +566,7 @@ void InvoicePosting::cancel(qint64 key)
     m_uow.execute(QStringLiteral("delete from STOKHAREKETI where STOKHAREKETKODU = ? and SIRKETKODU = ? and ISLEMCINSI = ?"),
                   {QString::number(key), m_company, stock::kKindInvoice});
     for (const QString& item : items)
-        stock::recomputeItemTotals(m_uow, m_company, item, stock::SumForm::ByDirection);
+        stock::recomputeItemTotals(m_uow, m_company, item, stock::SumForm::ByDirection, m_today);
     m_uow.execute(QStringLiteral("delete from CARI_HAREKET where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKCINSI = ?"),
                   {key, m_company, kInvoiceLink});
     m_uow.execute(QStringLiteral("delete from KASA where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKTURU = ?"),
@@ -575,7 +588,7 @@ void InvoicePosting::abandonNew(qint64 key)
         throw Refusal(QStringLiteral("Eski Faturayı İptal Etmek İçin İşlemler Bölümündeki Faturayı İptal Kısmını Kullanmanız Lazım "));
     const QStringList items = removeDerivedRows(key);
     for (const QString& item : items)
-        stock::recomputeItemTotals(m_uow, m_company, item, stock::SumForm::ByDirection);
+        stock::recomputeItemTotals(m_uow, m_company, item, stock::SumForm::ByDirection, m_today);
     m_uow.execute(QStringLiteral("delete from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
     m_uow.execute(QStringLiteral("delete from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
     if (!header.text(QStringLiteral("CARIKOD")).trimmed().isEmpty())

@@ -62,6 +62,12 @@ struct PostingResult {
     int stockRows = 0;
 };
 
+// The stock row and the account row posting writes for an invoice, without their keys: for
+// writers that build the same rows in bulk.
+RowValues invoiceStockRow(const RowValues& header, const RowValues& line, const QString& company);
+RowValues invoiceAccountRow(const RowValues& header, const QString& kind, double amount, const QString& currency, bool debit,
+                            const QString& note, const QString& company, const QString& user, const QDate& today);
+
 // What the first press of "Değiştir" found: whether the invoice's waybill will be written
 // again when the change is saved (the screen sets IRSALIYEOLUSTUR to "E"), and whether a
 // waybill of it exists, to tell the user.

@@ -7,7 +7,7 @@ namespace prg::stock {
 namespace {
 
 std::optional<ItemTotals> recompute(db::UnitOfWork& uow, const QString& company, const QString& itemCode, SumForm form,
-                                    bool cardForm)
+                                    bool cardForm, const QDate& day)
 {
     const std::optional<db::Row> card = uow.first(
         QStringLiteral("select KAYIT_NO, STOKACILISMIKTARI from STOK where SIRKETKODU = ? and STOKNO = ?"), {company, itemCode});
@@ -43,11 +43,11 @@ std::optional<ItemTotals> recompute(db::UnitOfWork& uow, const QString& company,
                         "ALISFIYATI4 = coalesce(ALISFIYATI4, 0), ALISFIYATI5 = coalesce(ALISFIYATI5, 0), "
                         "KDV = coalesce(KDV, 0), BIRIMCARPANI = coalesce(BIRIMCARPANI, 1) "
                         "where KAYIT_NO = ?"),
-                    {today(), t.remaining, t.received, t.issued, key});
+                    {day.startOfDay(), t.remaining, t.received, t.issued, key});
     } else {
         uow.execute(QStringLiteral("update STOK set GUNCELLEMETARIHI = ?, KALANSTOKMIKTARI = ?, TOPLAMGIRISMIKTARI = ?, "
                                    "TOPLAMCIKISMIKTARI = ? where KAYIT_NO = ?"),
-                    {today(), t.remaining, t.received, t.issued, key});
+                    {day.startOfDay(), t.remaining, t.received, t.issued, key});
     }
     return t;
 }
@@ -55,14 +55,14 @@ std::optional<ItemTotals> recompute(db::UnitOfWork& uow, const QString& company,
 } // namespace
 
 std::optional<ItemTotals> recomputeItemTotals(db::UnitOfWork& uow, const QString& company, const QString& itemCode,
-                                              SumForm form)
+                                              SumForm form, const QDate& day)
 {
-    return recompute(uow, company, itemCode, form, false);
+    return recompute(uow, company, itemCode, form, false, day);
 }
 
 std::optional<ItemTotals> recomputeItemTotalsForCard(db::UnitOfWork& uow, const QString& company, const QString& itemCode)
 {
-    return recompute(uow, company, itemCode, SumForm::ByDirection, true);
+    return recompute(uow, company, itemCode, SumForm::ByDirection, true, QDate::currentDate());
 }
 
 QStringList removeDocumentStockRows(db::UnitOfWork& uow, const QString& company, qint64 documentKey, const QString& kind)

@@ -2,6 +2,7 @@
 
 #include "foundation/db/Database.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +33,10 @@ enum class SumForm { ByDirection, Combined };
 // issued, remaining (with the opening quantity) and today's date into its card. Runs inside
 // the caller's unit of work. An item without a card in the company writes nothing and
 // returns nothing, so that a posting is never broken half-way by a missing card.
+// `day` is the date written as the card's last update (today unless a writer posts as of
+// another day).
 std::optional<ItemTotals> recomputeItemTotals(db::UnitOfWork& uow, const QString& company, const QString& itemCode,
-                                              SumForm form = SumForm::Combined);
+                                              SumForm form = SumForm::Combined, const QDate& day = QDate::currentDate());
 
 // The stock card's own form: as above, and in the same write any empty price (the five
 // sale and five purchase prices) and an empty VAT rate become 0, an empty unit multiplier 1.

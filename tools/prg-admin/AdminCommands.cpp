@@ -1,5 +1,7 @@
 #include "AdminCommands.h"
 
+#include "admin/BookCheck.h"
+#include "admin/DemoData.h"
 #include "foundation/Settings.h"
 #include "foundation/db/Database.h"
 #include "foundation/schema/SchemaCreate.h"
@@ -37,6 +39,8 @@ const char* kUsage =
     "  prg-admin upgrade [VERITABANI]\n"
     "  prg-admin verify  [VERITABANI]\n"
     "  prg-admin sql     [VERITABANI] --query \"select ...\"\n"
+    "  prg-admin demo    [VERITABANI] --size small|medium|large [--seed N]\n"
+    "  prg-admin check   [VERITABANI] [--company KOD]\n"
     "VERITABANI bir dosya yolu ya da sunucu için \"sunucu:yol\"; verilmezse prg.ini'deki veritabanı kullanılır.\n";
 
 // Splits "--name value" options from the positional arguments.
@@ -163,6 +167,62 @@ int sql(const Args& a)
     return 0;
 }
 
+int demo(const Args& a)
+{
+    bool ok = false;
+    admin::DemoOptions options;
+    options.size = admin::demoSizeFromText(a.option(QStringLiteral("--size")).isEmpty() ? QStringLiteral("small")
+                                                                                         : a.option(QStringLiteral("--size")), &ok);
+    if (!ok) {
+        err() << QStringLiteral("--size small, medium ya da large olmalı.") << Qt::endl;
+        return 2;
+    }
+    if (!a.option(QStringLiteral("--seed")).isEmpty()) {
+        options.seed = a.option(QStringLiteral("--seed")).toUInt(&ok);
+        if (!ok) {
+            err() << QStringLiteral("--seed bir sayı olmalı.") << Qt::endl;
+            return 2;
+        }
+    }
+    const db::ConnectionSettings conn = connectionFor(a.positional);
+    // A new database gets the demo books in its own company; an existing one gets a company
+    // "DEMO" beside its real books.
+    if (!conn.isRemote() && !QFileInfo::exists(conn.location)) {
+        schema::createDatabase(conn);
+        out() << QStringLiteral("Veritabanı oluşturuldu: %1").arg(conn.location) << Qt::endl;
+    } else {
+        options.company = QStringLiteral("DEMO");
+    }
+    db::Database db(conn);
+    if (options.company != QLatin1String("SISTEM")) {
+        db::UnitOfWork uow(db);
+        if (uow.scalar(QStringLiteral("select count(*) from SIRKETLER where SIRKETKODU = ?"), {options.company}).toInt() == 0)
+            schema::addCompany(uow, options.company, QStringLiteral("ÖRNEK VERİLER"));
+        uow.commit();
+    }
+    const admin::DemoReport report = admin::fillDemoCompany(db, options, [](const QString& line) { out() << line << Qt::endl; });
+    out() << QStringLiteral("Örnek veriler %1 şirketine yazıldı:").arg(options.company) << Qt::endl;
+    for (const QString& line : report.lines())
+        out() << QStringLiteral("  ") << line << Qt::endl;
+    return 0;
+}
+
+int check(const Args& a)
+{
+    db::Database db(connectionFor(a.positional));
+    const QString only = a.option(QStringLiteral("--company"));
+    const QStringList list = only.isEmpty() ? admin::companies(db) : QStringList{only};
+    int findings = 0;
+    for (const QString& company : list) {
+        for (const admin::Finding& f : admin::checkBooks(db, company)) {
+            out() << company << QStringLiteral(": ") << f.text << Qt::endl;
+            ++findings;
+        }
+    }
+    out() << QStringLiteral("%1 şirket denetlendi, %2 bulgu.").arg(list.size()).arg(findings) << Qt::endl;
+    return findings == 0 ? 0 : 1;
+}
+
 struct Command {
     QString name;
     QStringList valueOptions;
@@ -182,6 +242,8 @@ int run(const QStringList& args)
         {QStringLiteral("upgrade"), {}, upgrade},
         {QStringLiteral("verify"), {}, verify},
         {QStringLiteral("sql"), {QStringLiteral("--query")}, sql},
+        {QStringLiteral("demo"), {QStringLiteral("--size"), QStringLiteral("--seed")}, demo},
+        {QStringLiteral("check"), {QStringLiteral("--company")}, check},
     };
     auto it = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.name == args.first(); });
     if (it == commands.end()) {

@@ -833,4 +833,13 @@ qint64 UnitOfWork::nextKey(const QString& generator)
     return v.toLongLong();
 }
 
+qint64 UnitOfWork::reserveKeys(const QString& generator, int count)
+{
+    checkGeneratorName(generator);
+    if (count < 1)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Ayrılacak anahtar sayısı en az 1 olmalı."));
+    const QVariant last = scalar(QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(count));
+    return last.toLongLong() - count + 1;
+}
+
 } // namespace prg::db

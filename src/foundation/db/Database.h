@@ -106,6 +106,9 @@ public:
 
     // The next value of a generator (gen_id(NAME, 1)).
     qint64 nextKey(const QString& generator);
+    // Reserves `count` consecutive values of a generator at once (for writers of many rows);
+    // returns the first of them.
+    qint64 reserveKeys(const QString& generator, int count);
 
     struct Impl;
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "foundation/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace prg::admin {
+
+// One disagreement in the books, as a line for the bookkeeper.
+struct Finding {
+    QString area;  // "stok", "cari", "fatura", "kaynak"
+    QString text;
+};
+
+// Read-only checks that the books agree with themselves. Each works set-based in one read-only
+// transaction and lists every disagreement it finds.
+//  - item totals: each card's received, issued and remaining quantity against its movements;
+//  - account balances: each card's debit, credit, balance and state against its movements, in
+//    one of the forms the program stores (all currencies, or the card's own currency);
+//  - invoices: every posted invoice has exactly the rows its type, payment kind and the invoice
+//    parameters call for (stock, account, cash, bank, currency totals, waybill) with the right
+//    amounts; a new or cancelled invoice has none of them;
+//  - sources: no row that names an invoice as its source without that invoice.
+std::vector<Finding> checkItemTotals(db::UnitOfWork& uow, const QString& company);
+std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& company);
+std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company);
+std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company);
+
+// All of the above.
+std::vector<Finding> checkBooks(db::Database& db, const QString& company);
+
+// The companies of a database (SIRKETLER), for checking each in turn.
+QStringList companies(db::Database& db);
+
+} // namespace prg::admin

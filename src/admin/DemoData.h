@@ -1,0 +1,48 @@
+#pragma once
+
+#include "foundation/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace prg::admin {
+
+enum class DemoSize { Small, Medium, Large };
+
+struct DemoOptions {
+    DemoSize size = DemoSize::Small;
+    quint32 seed = 1;
+    QString company = QStringLiteral("SISTEM");
+    // The last day of the generated history; invoices and movements lie before it. Fixed, so
+    // that one seed always gives the same books.
+    QDate asOf = QDate(2026, 12, 1);
+};
+
+struct DemoReport {
+    int items = 0;
+    int accounts = 0;
+    int bankAccounts = 0;
+    int openingBalances = 0;
+    int postedInvoices = 0;  // posted through the program's own posting
+    int historyInvoices = 0; // older history written directly in the same row format
+    qint64 stockMovements = 0;
+    qint64 accountMovements = 0;
+    double seconds = 0;
+
+    QStringList lines() const; // what was made, for printing
+};
+
+// Fills a company with plausible Turkish books: items with units, prices, VAT and barcodes;
+// customers and suppliers with opening balances; bank accounts; and invoices of all six types
+// and four payment kinds posted through the program's own posting. The large size adds years
+// of older sales and purchase invoices written in bulk in exactly the rows posting writes.
+// The company must exist and hold no items yet. `progress` receives a line now and then.
+DemoReport fillDemoCompany(db::Database& db, const DemoOptions& options,
+                           const std::function<void(const QString&)>& progress = {});
+
+DemoSize demoSizeFromText(const QString& text, bool* ok);
+
+} // namespace prg::admin

@@ -1,0 +1,92 @@
+#include "admin/BookCheck.h"
+#include "admin/DemoData.h"
+#include "support/TestDatabase.h"
+
+#include <QCryptographicHash>
+
+using namespace prg;
+using namespace prg::admin;
+using prg::test::DatabaseTest;
+
+namespace {
+
+class BookCheckTest : public DatabaseTest {
+protected:
+    void fill(quint32 seed = 7)
+    {
+        DemoOptions o;
+        o.seed = seed;
+        const DemoReport r = fillDemoCompany(db(), o);
+        ASSERT_EQ(r.postedInvoices, 120);
+    }
+
+    void exec(const QString& sql)
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(sql);
+        uow.commit();
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Finding& f : checkBooks(const_cast<BookCheckTest*>(this)->db(), test::kCompany))
+            out << f.text;
+        return out;
+    }
+
+    // A digest of every row of the tables the demo fills, to compare two generations.
+    QByteArray digest()
+    {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (const char* table : {"STOK", "FIRMALAR", "FATURA", "FATURAHAREKETI", "STOKHAREKETI", "CARI_HAREKET", "KASA", "BANKA", "TTUTARLARI"})
+            for (const db::Row& r : db().read(QStringLiteral("select * from %1 order by 1").arg(QString::fromLatin1(table))))
+                for (const QVariant& v : r.values())
+                    h.addData(db::variantText(v).toUtf8());
+        return h.result();
+    }
+};
+
+} // namespace
+
+TEST_F(BookCheckTest, DemoBooksAreConsistentAndEveryKindOfDisagreementIsFound)
+{
+    fill();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
+    // Every type and payment kind is there.
+    EXPECT_EQ(count(QStringLiteral("FATURA"), QStringLiteral("FATURADURUMU = 'ESKİ FATURA'")), 120);
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct FATURATURU || ACIKKAPALI) from FATURA")).toInt(), 24);
+
+    const QString item = scalar(QStringLiteral("select first 1 STOKNO from STOKHAREKETI order by KAYIT_NO")).toString();
+    exec(QStringLiteral("update STOK set KALANSTOKMIKTARI = KALANSTOKMIKTARI + 1 where STOKNO = '%1'").arg(item));
+    exec(QStringLiteral("delete from CARI_HAREKET where KAYITNO = (select min(KAYITNO) from CARI_HAREKET where EVRAKCINSI = 'FTR')"));
+    exec(QStringLiteral("insert into STOKHAREKETI (KAYIT_NO, SIRKETKODU, STOKNO, ISLEMTURU, ISLEMCINSI, STOKHAREKETKODU, GIRISMIKTAR) "
+                        "values (999999, 'SISTEM', '%1', 'GİRİŞ', 'FATURA', '777777', 5)").arg(item));
+    const QStringList found = texts();
+    auto has = [&](const QString& part) {
+        return std::any_of(found.begin(), found.end(), [&](const QString& f) { return f.contains(part); });
+    };
+    EXPECT_TRUE(has(QStringLiteral("Stok %1: kalan miktar").arg(item))) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(has(QStringLiteral("Stok %1: toplam giriş").arg(item)));           // the orphan row moved the sums
+    EXPECT_TRUE(has(QStringLiteral("Kaynak faturası olmayan stok hareketi satırı var: 1")));
+    EXPECT_TRUE(has(QStringLiteral("\"Fatura\" cari hareketi 1 satır olmalı, 0 satır var")));
+    EXPECT_TRUE(has(QStringLiteral("Cari ")));                                          // the card no longer matches its rows
+}
+
+TEST_F(BookCheckTest, TheSameSeedGivesTheSameBooks)
+{
+    fill(11);
+    const QByteArray first = digest();
+    // A second company in a fresh folder with the same seed.
+    test::TestProgramFolder other;
+    auto db2 = other.open();
+    DemoOptions o;
+    o.seed = 11;
+    fillDemoCompany(*db2, o);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const char* table : {"STOK", "FIRMALAR", "FATURA", "FATURAHAREKETI", "STOKHAREKETI", "CARI_HAREKET", "KASA", "BANKA", "TTUTARLARI"})
+        for (const db::Row& r : db2->read(QStringLiteral("select * from %1 order by 1").arg(QString::fromLatin1(table))))
+            for (const QVariant& v : r.values())
+                h.addData(db::variantText(v).toUtf8());
+    EXPECT_EQ(h.result(), first);
+}
