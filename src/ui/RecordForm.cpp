@@ -332,6 +332,7 @@ bool RecordForm::same(const QVariant& a, const QVariant& b)
 
 void RecordForm::load(const RowValues& row)
 {
+    m_loadedRow = row;
     m_loading = true;
     for (Entry& e : m_entries)
         write(e, row.value(e.field.column));
@@ -341,6 +342,7 @@ void RecordForm::load(const RowValues& row)
 
 void RecordForm::clear()
 {
+    m_loadedRow = RowValues();
     m_loading = true;
     for (Entry& e : m_entries)
         write(e, QVariant());
@@ -362,9 +364,19 @@ RowValues RecordForm::values() const
     return v;
 }
 
+RowValues RecordForm::record() const
+{
+    RowValues v = m_loadedRow;
+    v.merge(values());
+    return v;
+}
+
 RowValues RecordForm::changedValues() const
 {
     RowValues v;
+    const QString key = keyColumnOf(m_table);
+    if (m_loadedRow.contains(key))
+        v.set(key, m_loadedRow.value(key));
     for (const Entry& e : m_entries) {
         const QVariant now = read(e, true);
         if (!same(now, e.loaded))

@@ -73,7 +73,11 @@ public:
     // Every field's value. Throws prg::Refusal naming the field when a number or date field
     // holds text that is not a number or date (and puts the focus there).
     RowValues values() const;
-    // Only the fields changed since load()/clear()/markClean().
+    // The row as load() gave it (every column, also those the form does not show), with the
+    // form's fields as they stand now: what a new row is inserted with.
+    RowValues record() const;
+    // Only the fields changed since load()/clear()/markClean(), with the table's key column
+    // when the loaded row had it: what an update writes.
     RowValues changedValues() const;
     bool isDirty() const;
     QStringList dirtyColumns() const;
@@ -108,6 +112,7 @@ private:
     QString m_table;
     std::vector<Field> m_fields;
     std::vector<Entry> m_entries;
+    RowValues m_loadedRow;
     bool m_loading = false;
 };
 
