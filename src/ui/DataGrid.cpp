@@ -92,9 +92,15 @@ QueryModel::~QueryModel() { close(); }
 void QueryModel::setColumns(std::vector<GridColumn> columns)
 {
     m_autoColumns = columns.empty();
-    m_columns = std::move(columns);
-    if (!m_sql.isEmpty())
+    if (!m_sql.isEmpty()) {
+        m_columns = std::move(columns);
         open();
+        return;
+    }
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_kinds.clear();
+    endResetModel();
 }
 
 void QueryModel::setQuery(const QString& sql, const QVariantList& params, const QString& orderBy)
@@ -437,6 +443,7 @@ DataGrid::DataGrid(db::Database& db, QWidget* parent)
     connect(m_model, &QueryModel::reopened, this, [this] {
         if (m_filterEdits.size() != m_model->columns().size())
             buildFilterRow();
+        applyColumnLayout();
         m_footerTimer->start();
         if (m_model->fetchedCount() > 0 && !m_view->currentIndex().isValid())
             m_view->setCurrentIndex(m_model->index(0, 0));
@@ -459,6 +466,11 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
 {
     m_model->setColumns(std::move(columns));
     buildFilterRow();
+    applyColumnLayout();
+}
+
+void DataGrid::applyColumnLayout()
+{
     const auto& cols = m_model->columns();
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
         m_view->setColumnHidden(i, !cols[static_cast<size_t>(i)].visible);

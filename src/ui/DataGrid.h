@@ -191,6 +191,7 @@ private:
     void updateFooter();
     void incrementalSearch(const QString& typed);
     void buildFilterRow();
+    void applyColumnLayout();
 
     QueryModel* m_model;
     GridView* m_view;
