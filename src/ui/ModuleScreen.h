@@ -7,6 +7,8 @@
 #include "foundation/Session.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeySequence>
 #include <QPointer>
 #include <QStringList>
@@ -16,12 +18,10 @@
 
 class QAction;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QVBoxLayout;
 
 namespace prg::ui {
 

@@ -399,6 +399,8 @@ bool RecordForm::isDirty() const { return !dirtyColumns().isEmpty(); }
 QVariant RecordForm::value(const QString& column) const
 {
     const Entry* e = find(column);
+    if (!e && m_loadedRow.contains(column))
+        return m_loadedRow.value(column);
     if (!e)
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Formda olmayan kolon: %1").arg(column));
     return read(*e, true);

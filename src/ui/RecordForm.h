@@ -83,6 +83,8 @@ public:
     QStringList dirtyColumns() const;
     void markClean();
 
+    // A field's current value; for a column the form does not show, the loaded row's value
+    // (EVRAKTURU of a cash row, ...). An unknown column is a programming error (DbError).
     QVariant value(const QString& column) const;
     QString text(const QString& column) const;
     // Sets a value as the program does (a look-up result, a default); it counts as a change.
