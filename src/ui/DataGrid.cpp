@@ -715,51 +715,65 @@ void DataGrid::updateFooter()
     }
 }
 
-void DataGrid::writeSpreadsheet(const QString& path)
+namespace {
+
+struct ExportPlan {
+    std::vector<int> shown; // model columns in the order the user sees them
+    std::vector<reporting::SpreadsheetExport::Column> columns;
+};
+
+ExportPlan exportPlan(const QueryModel* model, const QHeaderView* header)
 {
-    m_model->fetchAll();
-    QHeaderView* header = m_view->horizontalHeader();
-    std::vector<int> shown;
+    ExportPlan plan;
     for (int v = 0; v < header->count(); ++v) {
         const int logical = header->logicalIndex(v);
         if (!header->isSectionHidden(logical))
-            shown.push_back(logical);
+            plan.shown.push_back(logical);
     }
-    std::vector<reporting::SpreadsheetExport::Column> columns;
-    for (int c : shown) {
-        const GridColumn& g = m_model->columns().at(static_cast<size_t>(c));
-        reporting::SpreadsheetExport::Column x;
+    using X = reporting::SpreadsheetExport;
+    for (int c : plan.shown) {
+        const GridColumn& g = model->columns().at(static_cast<size_t>(c));
+        X::Column x;
         x.caption = g.caption;
-        switch (m_model->kindOf(c)) {
+        switch (model->kindOf(c)) {
         case ColumnKind::Number:
-            x.kind = reporting::SpreadsheetExport::Kind::Number;
+            x.kind = X::Kind::Number;
             x.numberMask = g.format;
             break;
         case ColumnKind::Date:
-            x.kind = reporting::SpreadsheetExport::Kind::Date;
+            x.kind = X::Kind::Date;
             break;
         case ColumnKind::DateTime:
-            x.kind = reporting::SpreadsheetExport::Kind::DateTime;
+            x.kind = X::Kind::DateTime;
             break;
         default:
-            x.kind = reporting::SpreadsheetExport::Kind::Text;
+            x.kind = X::Kind::Text;
             break;
         }
-        columns.push_back(x);
+        plan.columns.push_back(x);
     }
-    reporting::SpreadsheetExport::write(path, columns, m_model->fetchedCount(), [this, &shown](int r, int c) {
-        return m_model->data(m_model->index(r, shown[static_cast<size_t>(c)]), Qt::EditRole);
+    return plan;
+}
+
+} // namespace
+
+void DataGrid::writeSpreadsheet(const QString& path)
+{
+    m_model->fetchAll();
+    const ExportPlan plan = exportPlan(m_model, m_view->horizontalHeader());
+    reporting::SpreadsheetExport::write(path, plan.columns, m_model->fetchedCount(), [this, &plan](int r, int c) {
+        return m_model->data(m_model->index(r, plan.shown[static_cast<size_t>(c)]), Qt::EditRole);
     });
 }
 
 QString DataGrid::exportToSpreadsheet(DesktopOpener& opener)
 {
-    const QString path = QDir(QDir::tempPath()).filePath(
-        QStringLiteral("PRG_Liste_%1.xlsx").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz"))));
-    writeSpreadsheet(path);
-    if (!opener.open(path))
-        throw reporting::SpreadsheetExport::Error(QStringLiteral("Excel dosyası açılamadı: %1").arg(QDir::toNativeSeparators(path)));
-    return path;
+    m_model->fetchAll();
+    const ExportPlan plan = exportPlan(m_model, m_view->horizontalHeader());
+    return reporting::SpreadsheetExport::exportAndOpen(
+        plan.columns, m_model->fetchedCount(),
+        [this, &plan](int r, int c) { return m_model->data(m_model->index(r, plan.shown[static_cast<size_t>(c)]), Qt::EditRole); },
+        opener);
 }
 
 } // namespace prg::ui

@@ -123,6 +123,14 @@ TEST_F(Kit, EnterMovesTheFocusButNotInMemosAndButtonsStillAct)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_NE(QApplication::focusWidget(), box) << "the keypad's Enter too";
 
+    // From a date field and an editable drop-down too.
+    auto* date = screen.form->editor(u"ISLEMTARIHI"_s);
+    date->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), screen.form->editor(u"ISLEMTURU"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), screen.form->editor(u"TUTAR"_s));
+
     auto* memo = qobject_cast<QPlainTextEdit*>(screen.form->editor(u"EVRAKTURU"_s));
     memo->setFocus();
     QTest::keyClicks(memo, u"a"_s);
