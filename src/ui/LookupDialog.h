@@ -23,10 +23,12 @@ class LookupDialog : public QDialog {
 public:
     struct Spec {
         QString table;           // the table the search column is checked against ("ELEMANLAR")
-        QString sql;             // the list without ordering: "select * from ELEMANLAR where 1=1"
+        QString sql;             // the list without ordering, ending in its where clause (typing
+                                 // appends " and <search column> like ..."):
+                                 // "select * from ELEMANLAR where 1=1"
         QVariantList params;     // its bound values (company, filters)
         QString searchColumn;    // "KULLANICI_ADI"; empty: no search box
-        QString orderBy;         // "KULLANICI_ADI" (result column names)
+        QString orderBy;         // "KULLANICI_ADI" (result column names; program text, never user input)
         QString resultColumn;    // "KULLANICI_KODU"
         bool contains = false;   // "%text%" instead of "text%"
         LikePattern::Case letterCase = LikePattern::Upper;
