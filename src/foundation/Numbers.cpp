@@ -242,4 +242,21 @@ QString formatDate(const QDate& value, const QString& mask)
 
 QDateTime today() { return QDate::currentDate().startOfDay(); }
 
+QString formatSum(const QVariant& sum, const QString& mask)
+{
+    if (sum.isNull() || !sum.isValid())
+        return QStringLiteral("0");
+    bool ok = false;
+    const double v = sum.typeId() == QMetaType::QString ? parseNumber(sum.toString()).value_or(0.0) : sum.toDouble(&ok);
+    if (sum.typeId() == QMetaType::QString)
+        ok = true;
+    if (!ok || !std::isfinite(v))
+        return QStringLiteral("0");
+    const QString text = formatNumber(v, mask);
+    for (const QChar c : text)
+        if (c.isDigit() && c != QLatin1Char('0'))
+            return text;
+    return QStringLiteral("0");
+}
+
 } // namespace prg

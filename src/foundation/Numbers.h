@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -23,6 +24,11 @@ double safeDivide(double a, double b);
 // Text before and after the digits is kept ("#,###.00 TL"). A mask with ";" has sections
 // for positive;negative;zero values.
 QString formatNumber(double value, const QString& mask);
+
+// A sum as the screens show it where their Part says "an empty sum or a sum of 0 shows 0":
+// NULL, an empty text or a value that rounds to 0 at the mask's decimals gives "0"; any other
+// value is formatNumber(value, mask). (A SUM() over no rows is NULL.)
+QString formatSum(const QVariant& sum, const QString& mask = QStringLiteral("#,###.00"));
 
 // Reads a number typed by a user: "1.234,56", "1234,56", "1234.56" and "-5" are understood;
 // an empty text is 0. Returns nothing for text that is not a number.
