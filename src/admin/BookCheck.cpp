@@ -82,7 +82,7 @@ std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& co
 std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
 {
     using namespace documents;
-    const InvoiceParameters p = InvoiceParameters::from(ScreenParameters::load(uow, InvoiceParameters::screenSpec()));
+    const InvoiceParameters p = InvoiceParameters::from(ScreenParameters::load(uow, InvoiceParameters::screenLayout()));
     const bool stockRowsOn = p.postMovements != QLatin1String("0");
 
     std::vector<Finding> out;

@@ -49,12 +49,12 @@ InvoiceParameters InvoiceParameters::from(const ScreenParameters& parameters)
     return fromPositions(values);
 }
 
-ScreenParameterSpec InvoiceParameters::screenSpec()
+ScreenParameterLayout InvoiceParameters::screenLayout()
 {
-    ScreenParameterSpec spec;
-    spec.screenName = QStringLiteral("fatura");
-    spec.defaults = {{41, QStringLiteral("0")}, {50, QStringLiteral("365")}, {57, QStringLiteral("0")}};
-    return spec;
+    ScreenParameterLayout layout;
+    layout.screenName = QStringLiteral("fatura");
+    layout.defaults = {{41, QStringLiteral("0")}, {50, QStringLiteral("365")}, {57, QStringLiteral("0")}};
+    return layout;
 }
 
 void checkInvoiceLine(const RowValues& line, bool debitSide, const InvoiceParameters& parameters, std::optional<double> available)

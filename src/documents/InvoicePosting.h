@@ -33,7 +33,7 @@ struct InvoiceParameters {
     static InvoiceParameters fromPositions(const QStringList& values);
     static InvoiceParameters from(const ScreenParameters& parameters);
     // The invoice screen's parameter declaration: its name and the defaults of positions 41, 50, 57.
-    static ScreenParameterSpec screenSpec();
+    static ScreenParameterLayout screenLayout();
 };
 
 // The checks a line passes before it is stored or posted, in their order: a quantity, a

@@ -11,7 +11,7 @@ namespace prg {
 class ScreenEntryCheck {
 public:
     // What an empty or NULL FORMGIRISI means: "H" for every module screen, "E" for the
-    // reminder screen (module "uyari", Part 2.1).
+    // reminder screen (module "uyari").
     enum class EmptyMeans { Refused, Granted };
 
     static bool allowed(db::UnitOfWork& uow, const SignInContext& context, const QString& module,

@@ -4,27 +4,27 @@
 
 namespace prg {
 
-ScreenParameters::ScreenParameters(ScreenParameterSpec spec)
-    : m_spec(std::move(spec))
+ScreenParameters::ScreenParameters(ScreenParameterLayout layout)
+    : m_setup(std::move(layout))
 {
 }
 
-ScreenParameters ScreenParameters::load(db::UnitOfWork& uow, ScreenParameterSpec spec)
+ScreenParameters ScreenParameters::load(db::UnitOfWork& uow, ScreenParameterLayout layout)
 {
-    ScreenParameters p(std::move(spec));
+    ScreenParameters p(std::move(layout));
     uow.forEach(QStringLiteral("select PARAMETREDEGERI, ACIKLAMA from FORMPAREMETRELERI "
                                "where FORMADI = ? and SIRKETKODU = ? order by KAYITNO"),
-                {sqlQuote(p.m_spec.screenName), sqlQuote(QStringLiteral("SISTEM"))}, [&p](const db::Row& row) {
+                {sqlQuote(p.m_setup.screenName), sqlQuote(QStringLiteral("SISTEM"))}, [&p](const db::Row& row) {
                     p.m_values << db::variantText(row.at(0));
                     p.m_descriptions << db::variantText(row.at(1));
                 });
     return p;
 }
 
-ScreenParameters ScreenParameters::load(db::Database& db, ScreenParameterSpec spec)
+ScreenParameters ScreenParameters::load(db::Database& db, ScreenParameterLayout layout)
 {
     db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
-    ScreenParameters p = load(uow, std::move(spec));
+    ScreenParameters p = load(uow, std::move(layout));
     uow.commit();
     return p;
 }
@@ -41,12 +41,12 @@ QString ScreenParameters::description(int position) const
 
 QString ScreenParameters::value(int position) const
 {
-    return value(position, m_spec.defaults.value(position));
+    return value(position, m_setup.defaults.value(position));
 }
 
 QString ScreenParameters::value(int position, const QString& defaultValue) const
 {
-    const QString v = m_spec.fromDescription.contains(position) ? description(position) : rawValue(position);
+    const QString v = m_setup.fromDescription.contains(position) ? description(position) : rawValue(position);
     return v.isEmpty() ? defaultValue : v;
 }
 
@@ -67,7 +67,7 @@ void ScreenParameters::setValue(int position, const QString& value)
         m_values << QString();
         m_descriptions << QString();
     }
-    if (m_spec.fromDescription.contains(position))
+    if (m_setup.fromDescription.contains(position))
         m_descriptions[position - 1] = value;
     else
         m_values[position - 1] = value;

@@ -14,7 +14,7 @@ namespace prg {
 // What a screen declares about its parameters: its name in FORMPAREMETRELERI.FORMADI
 // ("kasa", "fatura", ...), the positions it reads from ACIKLAMA instead of PARAMETREDEGERI,
 // and the defaults of positions whose value is empty ("365" days, "TL", ...).
-struct ScreenParameterSpec {
+struct ScreenParameterLayout {
     QString screenName;
     QSet<int> fromDescription;
     QHash<int, QString> defaults;
@@ -27,15 +27,15 @@ struct ScreenParameterSpec {
 class ScreenParameters {
 public:
     ScreenParameters() = default;
-    explicit ScreenParameters(ScreenParameterSpec spec);
+    explicit ScreenParameters(ScreenParameterLayout layout);
 
-    static ScreenParameters load(db::UnitOfWork& uow, ScreenParameterSpec spec);
-    static ScreenParameters load(db::Database& db, ScreenParameterSpec spec);
+    static ScreenParameters load(db::UnitOfWork& uow, ScreenParameterLayout layout);
+    static ScreenParameters load(db::Database& db, ScreenParameterLayout layout);
 
-    const QString& screenName() const { return m_spec.screenName; }
+    const QString& screenName() const { return m_setup.screenName; }
     int count() const { return static_cast<int>(m_values.size()); }
 
-    // The value at `position` (1-based) from the column the spec names for it; the position's
+    // The value at `position` (1-based) from the column the layout names for it; the position's
     // default when that is empty.
     QString value(int position) const;
     // The same with a default given at the call.
@@ -52,7 +52,7 @@ public:
     void setValue(int position, const QString& value);
 
 private:
-    ScreenParameterSpec m_spec;
+    ScreenParameterLayout m_setup;
     QStringList m_values;
     QStringList m_descriptions;
 };

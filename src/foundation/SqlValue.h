@@ -40,7 +40,7 @@ public:
     const QString& pattern() const { return m_pattern; }
     // The typed text after upper-casing (without wildcards).
     const QString& text() const { return m_text; }
-    // Nothing typed: the caller lists without the condition (Part 2.2: "when not empty").
+    // Nothing typed: the caller lists without the condition (a search condition applies only when something is typed).
     bool isEmpty() const { return m_text.isEmpty(); }
 
 private:

@@ -53,19 +53,19 @@ LookupDialog::LookupDialog(Session& session, const QString& caption, QWidget* pa
     m_grid->view()->installEventFilter(this);
 }
 
-void LookupDialog::setSpec(Spec spec)
+void LookupDialog::configure(Setup setup)
 {
-    if (!spec.searchColumn.isEmpty())
-        requireColumn(spec.table, spec.searchColumn);
-    m_spec = std::move(spec);
-    m_search->setVisible(!m_spec.searchColumn.isEmpty());
-    m_grid->setColumns(m_spec.columns);
+    if (!setup.searchColumn.isEmpty())
+        requireColumn(setup.table, setup.searchColumn);
+    m_setup = std::move(setup);
+    m_search->setVisible(!m_setup.searchColumn.isEmpty());
+    m_grid->setColumns(m_setup.columns);
     {
         const QSignalBlocker block(m_search);
         m_search->clear();
     }
-    m_grid->setQuery(m_spec.sql, m_spec.params, m_spec.orderBy);
-    if (!m_spec.searchColumn.isEmpty())
+    m_grid->setQuery(m_setup.sql, m_setup.params, m_setup.orderBy);
+    if (!m_setup.searchColumn.isEmpty())
         m_search->setFocus();
     else
         m_grid->view()->setFocus();
@@ -73,36 +73,36 @@ void LookupDialog::setSpec(Spec spec)
 
 void LookupDialog::setSearchColumn(const QString& column)
 {
-    requireColumn(m_spec.table, column);
-    m_spec.searchColumn = column;
+    requireColumn(m_setup.table, column);
+    m_setup.searchColumn = column;
     search(m_search->text());
 }
 
 void LookupDialog::setContains(bool contains)
 {
-    m_spec.contains = contains;
+    m_setup.contains = contains;
     search(m_search->text());
 }
 
 void LookupDialog::search(const QString& text)
 {
-    if (text.isEmpty() || m_spec.searchColumn.isEmpty()) {
-        m_grid->setQuery(m_spec.sql, m_spec.params, m_spec.orderBy);
+    if (text.isEmpty() || m_setup.searchColumn.isEmpty()) {
+        m_grid->setQuery(m_setup.sql, m_setup.params, m_setup.orderBy);
         return;
     }
-    const LikePattern p = m_spec.contains ? LikePattern::contains(text, m_spec.letterCase) : LikePattern::prefix(text, m_spec.letterCase);
-    QVariantList params = m_spec.params;
+    const LikePattern p = m_setup.contains ? LikePattern::contains(text, m_setup.letterCase) : LikePattern::prefix(text, m_setup.letterCase);
+    QVariantList params = m_setup.params;
     params << p.pattern();
-    // The search column was checked against the table's columns in setSpec/setSearchColumn.
-    m_grid->setQuery(m_spec.sql + QStringLiteral(" and ") + m_spec.searchColumn + QLatin1Char(' ') + LikePattern::kOperator, params,
-                     m_spec.orderBy);
+    // The search column was checked against the table's columns in configure/setSearchColumn.
+    m_grid->setQuery(m_setup.sql + QStringLiteral(" and ") + m_setup.searchColumn + QLatin1Char(' ') + LikePattern::kOperator, params,
+                     m_setup.orderBy);
     if (m_grid->rowCount() == 0) {
         m_search->setFocus(); // an empty list keeps the focus in the box
         return;
     }
-    const int row = m_grid->locate(m_spec.searchColumn, text);
+    const int row = m_grid->locate(m_setup.searchColumn, text);
     if (row >= 0) {
-        const QString value = m_grid->model()->row(row).text(m_spec.searchColumn);
+        const QString value = m_grid->model()->row(row).text(m_setup.searchColumn);
         if (value == text || value == p.text())
             m_grid->view()->setFocus(); // the typed text is a whole value: on to the list
     }
@@ -114,7 +114,7 @@ void LookupDialog::confirm()
     if (!row)
         return;
     m_chosen = row;
-    m_result = m_spec.resultColumn.isEmpty() ? QString() : row->text(m_spec.resultColumn);
+    m_result = m_setup.resultColumn.isEmpty() ? QString() : row->text(m_setup.resultColumn);
     accept();
 }
 

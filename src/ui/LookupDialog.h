@@ -21,7 +21,7 @@ namespace prg::ui {
 class LookupDialog : public QDialog {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         QString table;           // the table the search column is checked against ("ELEMANLAR")
         QString sql;             // the list without ordering, ending in its where clause (typing
                                  // appends " and <search column> like ..."):
@@ -38,8 +38,8 @@ public:
     LookupDialog(Session& session, const QString& caption, QWidget* parent = nullptr);
 
     // Sets the list and opens it (the search box is emptied).
-    void setSpec(Spec spec);
-    const Spec& spec() const { return m_spec; }
+    void configure(Setup setup);
+    const Setup& setup() const { return m_setup; }
     // Changes the search column (look-ups with a "search by" choice); re-lists.
     void setSearchColumn(const QString& column);
     void setContains(bool contains);
@@ -65,7 +65,7 @@ private:
     void confirm();
 
     Session& m_session;
-    Spec m_spec;
+    Setup m_setup;
     QLineEdit* m_search;
     DataGrid* m_grid;
     QPushButton* m_yes;

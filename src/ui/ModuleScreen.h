@@ -31,7 +31,7 @@ class ModuleScreen;
 struct ScreenInfo {
     QString title;                    // "Kasa": the caption's first word
     QString module;                   // KULLANICILAR.MODULADI of its rights: "kasa"
-    ScreenParameterSpec parameters;   // FORMPAREMETRELERI.FORMADI "kasa", ACIKLAMA positions, defaults
+    ScreenParameterLayout parameters;   // FORMPAREMETRELERI.FORMADI "kasa", ACIKLAMA positions, defaults
     std::vector<PickList> pickLists;  // usually PickLists::ofScreen("kasa")
     QStringList quickMenu;            // the "Hızlı Menu" items; empty: the screen has no such list
 };
@@ -39,7 +39,7 @@ struct ScreenInfo {
 // When a command may run.
 enum class CommandState { Always, WhileLocked, WhileEditing };
 
-// One command of a screen: a QAction with the spec's caption and shortcut, in the screen's menu
+// One command of a screen: a QAction with the program's caption and shortcut, in the screen's menu
 // bar and, if asked, as a button; guarded by action flags; its handler runs through the
 // command helper, so a Refusal shows its message and a database error rolls back.
 // Built by chaining on ModuleScreen::addCommand():

@@ -277,11 +277,11 @@ TEST_F(ScreenRules, ScreenParametersArePositionalByKeyUnderCompanySistem)
     addParameter(20, u"kasa"_s, u"SISTEM"_s, u""_s, u"açıklama 2"_s);
     addParameter(25, u"banka"_s, u"SISTEM"_s, u"y"_s, u"başka ekran"_s);
 
-    ScreenParameterSpec spec;
-    spec.screenName = u"kasa"_s;
-    spec.fromDescription = {3};
-    spec.defaults = {{2, u"Gelir"_s}, {7, u"365"_s}};
-    const ScreenParameters p = ScreenParameters::load(db(), spec);
+    ScreenParameterLayout layout;
+    layout.screenName = u"kasa"_s;
+    layout.fromDescription = {3};
+    layout.defaults = {{2, u"Gelir"_s}, {7, u"365"_s}};
+    const ScreenParameters p = ScreenParameters::load(db(), layout);
     EXPECT_EQ(p.count(), 3);
     EXPECT_EQ(p.value(1), u"a"_s);
     EXPECT_EQ(p.value(2), u"Gelir"_s) << "empty value: the default";

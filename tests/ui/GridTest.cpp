@@ -297,7 +297,7 @@ TEST_F(Grid, LookupDialogSearchesAsYouTypeAndReturnsTheKeyOrMinusOne)
         uow.commit();
     }
     ui::LookupDialog dialog(session(), u"Kullanıcılar"_s);
-    dialog.setSpec({u"ELEMANLAR"_s, u"select * from ELEMANLAR where 1=1"_s, {}, u"KULLANICI_ADI"_s, u"KULLANICI_ADI"_s,
+    dialog.configure({u"ELEMANLAR"_s, u"select * from ELEMANLAR where 1=1"_s, {}, u"KULLANICI_ADI"_s, u"KULLANICI_ADI"_s,
                     u"KULLANICI_KODU"_s, false, LikePattern::Upper,
                     {ui::GridColumn::number(u"KULLANICI_KODU"_s, u"K.K"_s, u"0"_s), ui::GridColumn::text(u"KULLANICI_ADI"_s, u"Adı"_s)}});
     dialog.show();
@@ -329,7 +329,7 @@ TEST_F(Grid, LookupDialogSearchesAsYouTypeAndReturnsTheKeyOrMinusOne)
     EXPECT_EQ(dialog.chosenRow()->text(u"KULLANICI_ADI"), u"ALİ"_s);
 
     ui::LookupDialog cancelled(session(), u"Kullanıcılar"_s);
-    cancelled.setSpec({u"ELEMANLAR"_s, u"select * from ELEMANLAR where 1=1"_s, {}, u"KULLANICI_ADI"_s, u"KULLANICI_ADI"_s,
+    cancelled.configure({u"ELEMANLAR"_s, u"select * from ELEMANLAR where 1=1"_s, {}, u"KULLANICI_ADI"_s, u"KULLANICI_ADI"_s,
                        u"KULLANICI_KODU"_s, false, LikePattern::Upper, {}});
     cancelled.show();
     cancelled.noButton()->click();
@@ -337,7 +337,7 @@ TEST_F(Grid, LookupDialogSearchesAsYouTypeAndReturnsTheKeyOrMinusOne)
 
     // Double-click chooses.
     ui::LookupDialog picked(session(), u"Kullanıcılar"_s);
-    picked.setSpec({u"ELEMANLAR"_s, u"select * from ELEMANLAR where 1=1"_s, {}, u"KULLANICI_ADI"_s, u"KULLANICI_ADI"_s,
+    picked.configure({u"ELEMANLAR"_s, u"select * from ELEMANLAR where 1=1"_s, {}, u"KULLANICI_ADI"_s, u"KULLANICI_ADI"_s,
                     u"KULLANICI_KODU"_s, false, LikePattern::Upper, {}});
     picked.show();
     emit picked.grid()->view()->doubleClicked(picked.grid()->model()->index(0, 0));

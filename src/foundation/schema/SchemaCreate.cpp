@@ -59,7 +59,8 @@ QString createTableStatement(const TableDef& table, Layout layout)
 
 QString createIndexStatement(const IndexDef& index)
 {
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(qstr(index.name), qstr(index.table), qstr(index.columns));
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.descending ? QStringLiteral("DESCENDING ") : QString(), qstr(index.name), qstr(index.table), qstr(index.columns));
 }
 
 void addCompany(db::UnitOfWork& uow, const QString& companyCode, const QString& name, int userCode)

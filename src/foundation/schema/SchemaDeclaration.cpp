@@ -78,6 +78,15 @@ constexpr IndexDef kIndexes[] = {
     {"IX_SENETLER_TARIHI", "SENETLER", "SIRKETKODU,TARIHI"},
     {"IX_GMUHASEBE1_EVRAK", "GMUHASEBE1", "EVRAKKAYTNO,EVRAKTURU"},
     {"IX_ODEMEPLANI_EVRAK", "ODEMEPLANI", "EVRAKKAYITNO,EVRAKCINSI"},
+    // The company's newest rows first: the lists that open on their last rows and the
+    // new-document busy guard read these without sorting.
+    {"IX_FATURA_SIRKET_KEY_DESC", "FATURA", "SIRKETKODU,KAYITNO", true},
+    {"IX_IRSALIYE_SIRKET_KEY_DESC", "IRSALIYE", "SIRKETKODU,KAYITNO", true},
+    {"IX_KASA_SIRKET_KEY_DESC", "KASA", "SIRKETKODU,KAYITNO", true},
+    {"IX_BANKA_SIRKET_KEY_DESC", "BANKA", "SIRKETKODU,KAYITNO", true},
+    {"IX_CEKLER_SIRKET_KEY_DESC", "CEKLER", "SIRKETKODU,KAYITNO", true},
+    {"IX_SENETLER_SIRKET_KEY_DESC", "SENETLER", "SIRKETKODU,KAYITNO", true},
+    {"IX_CARIHAR_SIRKET_KEY_DESC", "CARI_HAREKET", "SIRKETKODU,KAYITNO", true},
     // keys
     {"IX_SIRKETLER_KEY", "SIRKETLER", "KAYITNO"},
     {"IX_ELEMANLAR_KEY", "ELEMANLAR", "KAYIT_NO"},

@@ -40,6 +40,7 @@ struct IndexDef {
     std::string_view name;
     std::string_view table;
     std::string_view columns; // comma separated, in index order
+    bool descending = false;  // for lists that show the newest rows first
 };
 
 // Every table in table order; every index the screens and rules filter on.
