@@ -1,10 +1,13 @@
 #include "shell/screens/ScreenRegistry.h"
 
+#include "accounts/screens/AccountScreens.h"
+
 namespace prg::shell {
 
 // One line per subsystem that has screens: its registration function adds them.
 void registerAllScreens()
 {
+    accounts::registerAccountScreens();
 }
 
 } // namespace prg::shell
