@@ -140,7 +140,12 @@ QString formatNumber(double value, const QString& mask)
         return section; // a mask without digits is shown as it is
     const QString prefix = section.left(first);
     const QString suffix = section.mid(last + 1);
-    const QString digits = section.mid(first, last - first + 1);
+    QString digits = section.mid(first, last - first + 1);
+    // "0,00" and "0,##" are decimals written the Turkish way, with a comma before the
+    // decimal places; "#,##" and "#,##0" keep the comma as the thousands sign.
+    if (digits.size() > 2 && digits.size() < 5 && digits.startsWith(QLatin1String("0,")) && digits.count(QLatin1Char(',')) == 1 &&
+        !digits.contains(QLatin1Char('.')))
+        digits[1] = QLatin1Char('.');
     const int point = digits.indexOf(QLatin1Char('.'));
     const QString intMask = point < 0 ? digits : digits.left(point);
     const QString fracMask = point < 0 ? QString() : digits.mid(point + 1);
