@@ -23,8 +23,8 @@ QString ReportDocument::layoutText() const
             out += QString::number(p + 1) + QLatin1String(" | ") + bandKindName(item.band) + QLatin1String(" | ") +
                    mm(item.rect.x()) + QLatin1Char(' ') + mm(item.rect.y()) + QLatin1Char(' ') + mm(item.rect.width()) +
                    QLatin1Char(' ') + mm(item.rect.height()) + QLatin1String(" | ") +
-                   (item.object->name.isEmpty() ? QStringLiteral("-") : item.object->name) + QLatin1String(" | ") + text +
-                   QLatin1Char('\n');
+                   (item.object->name.isEmpty() ? QStringLiteral("-") : item.object->name) + QLatin1String(" |") +
+                   (text.isEmpty() ? QString() : QLatin1Char(' ') + text) + QLatin1Char('\n');
         }
     }
     return out;

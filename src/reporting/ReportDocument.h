@@ -38,7 +38,8 @@ struct ReportDocument {
 
     // The layout dump: a heading line, then one line per placed text or image:
     //   page | band | x y width height (mm) | name | text
-    // Line breaks in a text show as "\n". Lines are left out.
+    // Line breaks in a text show as "\n"; an empty text leaves the last field empty. Lines
+    // (rules) are left out.
     QString layoutText() const;
 };
 

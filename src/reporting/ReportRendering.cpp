@@ -20,6 +20,8 @@ QPageLayout pageLayout(const ReportDocument& doc)
 
 namespace {
 
+constexpr double kSmallestShrink = 0.8;
+
 // Fonts and their measures for one device, made once per style.
 class PagePainter {
 public:
@@ -102,13 +104,36 @@ private:
             const double pad = s.padding * m_xScale;
             const QRectF inner = r.adjusted(pad, 0, -pad, 0);
             if (!s.wrap && !item.text.contains(QLatin1Char('\n'))) {
-                // One line, placed by its own measure: faster than laying it out in a box, and a
-                // text too long for its box is cut with "…" instead of running into the next one.
+                // One line, placed by its own measure: faster than laying it out in a box. A text
+                // a little too long for its box is drawn up to a fifth smaller; a text still too
+                // long is cut with "…" rather than run into the next column.
                 QString text = item.text;
                 double width = f.metrics.horizontalAdvance(text);
-                if (width > inner.width()) {
-                    text = f.metrics.elidedText(text, Qt::ElideRight, inner.width());
-                    width = f.metrics.horizontalAdvance(text);
+                double ascent = f.ascent, descent = f.descent;
+                bool shrunk = false;
+                if (width > inner.width() && inner.width() > 0) {
+                    const double scale = inner.width() / width;
+                    if (scale >= kSmallestShrink) {
+                        QFont smaller = f.font;
+                        smaller.setPointSizeF(s.fontSize * scale * 0.995);
+                        const QFontMetricsF m(smaller, m_device);
+                        m_p.setFont(smaller);
+                        m_currentFont = nullptr;
+                        width = m.horizontalAdvance(text);
+                        ascent = m.ascent();
+                        descent = m.descent();
+                        shrunk = true;
+                    }
+                    if (width > inner.width()) {
+                        if (shrunk) {
+                            m_p.setFont(f.font);
+                            width = f.metrics.horizontalAdvance(text);
+                            ascent = f.ascent;
+                            descent = f.descent;
+                        }
+                        text = f.metrics.elidedText(text, Qt::ElideRight, inner.width());
+                        width = f.metrics.horizontalAdvance(text);
+                    }
                 }
                 double x = inner.left();
                 if (s.align & Qt::AlignRight)
@@ -117,11 +142,11 @@ private:
                     x = inner.left() + (inner.width() - width) / 2;
                 double y;
                 if (s.align & Qt::AlignTop)
-                    y = inner.top() + f.ascent;
+                    y = inner.top() + ascent;
                 else if (s.align & Qt::AlignBottom)
-                    y = inner.bottom() - f.descent;
+                    y = inner.bottom() - descent;
                 else
-                    y = inner.top() + (inner.height() - f.ascent - f.descent) / 2 + f.ascent;
+                    y = inner.top() + (inner.height() - ascent - descent) / 2 + ascent;
                 m_p.drawText(QPointF(x, y), text);
             } else {
                 int flags = int(s.align);
