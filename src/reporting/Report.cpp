@@ -810,6 +810,16 @@ private:
 ReportDocument Report::layout()
 {
     const QDateTime when = m_printTime.isValid() ? m_printTime : QDateTime::currentDateTime();
+    // The data is read once: whatever happens, it is let go here, so that a cursor never
+    // outlives the unit of work it reads in.
+    struct Release {
+        Report& r;
+        ~Release()
+        {
+            r.m_main.reset();
+            r.m_subdetail.reset();
+        }
+    } release{*this};
     LayoutRun run(m_template, m_main.get(), m_subdetail.get(), m_values, when);
     return run.run();
 }

@@ -39,8 +39,9 @@ public:
     // The date (and time) the report shows as today's; the current time unless set.
     void setPrintTime(const QDateTime& when) { m_printTime = when; }
 
-    // Lays the report out. Throws ReportError when the template reads a field that the data
-    // does not hold; nothing is printed then.
+    // Lays the report out, reading the data once; the data sets are released afterwards, also
+    // when it fails. Throws ReportError when the template reads a field that the data does not
+    // hold; nothing is printed then.
     ReportDocument layout();
 
 private:

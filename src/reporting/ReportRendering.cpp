@@ -81,6 +81,9 @@ private:
             f.setBold(style.bold);
             f.setItalic(style.italic);
             f.setUnderline(style.underline);
+            // No ligatures: Turkish keeps "fi" and "fı" apart, and text taken from the PDF
+            // reads as it was written. Printed lists need no kerning either.
+            f.setStyleStrategy(QFont::PreferNoShaping);
             QFontMetricsF m(f, m_device);
             it = m_fonts.insert(&style, Fonts{f, m, m.ascent(), m.descent()});
         }
