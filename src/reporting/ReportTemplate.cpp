@@ -96,6 +96,9 @@ public:
                 break;
             }
         }
+        // Nothing but comments may follow the template.
+        while (!m_xml.atEnd() && !m_xml.hasError())
+            m_xml.readNext();
         if (m_xml.hasError())
             xmlFail();
         if (!m_sawReport)

@@ -66,6 +66,7 @@ TEST(ReportTemplate, FaultsAreReportedWithTheirLine)
              Case{"<report><band type=\"detail\" height=\"5\"><text x=\"0\" y=\"0\" width=\"10\" height=\"5\">[X.A]</text></band></report>",
                   "bilinmeyen veri adı \"X\""},
              Case{"", "şablon boş"},
+             Case{"<report/>\n<fazla/>", "bozuk.frf, satır 2, sütun"},
          }) {
         const QString message = errorOf(QString::fromUtf8(c.xml));
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << c.xml << "\n => " << message.toStdString();
