@@ -1,9 +1,9 @@
 #include "foundation/Numbers.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace prg {
@@ -173,7 +173,7 @@ QString formatNumber(double value, const QString& mask)
     QString out = whole;
     if (!fraction.isEmpty())
         out += QLatin1Char(',') + fraction;
-    const bool isZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool isZero = std::none_of(out.cbegin(), out.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     if (r.negative && !signInMask && !isZero)
         out.prepend(QLatin1Char('-'));
     return prefix + out + suffix;
