@@ -42,9 +42,14 @@ bool showReportPreview(QWidget* parent, Report& report)
         showError(parent, e.message());
         return false;
     }
-    ReportPreview preview(std::move(*doc), parent);
-    preview.exec();
+    showReportPreview(parent, std::move(*doc));
     return true;
+}
+
+void showReportPreview(QWidget* parent, ReportDocument doc)
+{
+    ReportPreview preview(std::move(doc), parent);
+    preview.exec();
 }
 
 bool ReportTemplateLoad(QWidget* parent, const QString& folder, const QString& fileName, std::unique_ptr<ReportDataSet> rows,
@@ -82,8 +87,7 @@ bool ReportTemplateLoad(QWidget* parent, const Session& session, const QString& 
         showError(parent, e.message());
         return false;
     }
-    ReportPreview preview(std::move(*doc), parent);
-    preview.exec();
+    showReportPreview(parent, std::move(*doc));
     return true;
 }
 

@@ -17,6 +17,9 @@ namespace prg::reporting {
 // When the report cannot be laid out (a field the rows lack), its error is shown instead and
 // nothing is printed. Returns whether the preview was shown.
 bool showReportPreview(QWidget* parent, Report& report);
+// Shows the preview of a report already laid out (for example over rows read in a unit of work
+// that ended before).
+void showReportPreview(QWidget* parent, ReportDocument doc);
 
 // What the screens' printing commands call: the template `fileName` (a bare name such as
 // "carihareket.frf", read from `folder`, the program folder; or a full path as the template
