@@ -281,7 +281,8 @@ private:
                 found = !subKnown || b.sub >= 0;
                 break;
             case FieldInfo::Source::SubdetailThenMain:
-                found = b.sub >= 0 || b.main >= 0 || (!mainKnown && !subKnown);
+                // Without sub-detail rows nothing of the sub-detail prints.
+                found = b.sub >= 0 || b.main >= 0 || !subKnown;
                 break;
             }
             const QString name = f.node->dataSet.isEmpty() ? f.node->name : f.node->dataSet + QLatin1Char('.') + f.node->name;

@@ -155,6 +155,25 @@ TEST(ReportLayout, AGroupFooterOnTheNextPageStillSumsItsGroup)
     EXPECT_EQ(textsOf(doc, "F"), QStringList({"15", "7"}));
 }
 
+TEST(ReportLayout, AGroupCanStartEachOnANewPage)
+{
+    const QString xml = QStringLiteral(R"(<report>
+      <page width="100" height="100" margins="5"/>
+      <band type="title" height="5"><text name="T" x="0" y="0" width="50" height="5">Başlık</text></band>
+      <group expression="G" newPage="true">
+        <band type="header" height="5"><text name="H" x="0" y="0" width="50" height="5">[G]</text></band>
+      </group>
+      <band type="detail" height="5"><text name="D" x="0" y="0" width="50" height="5">[TUTAR]</text></band>
+    </report>)");
+    Report r = reportFromXml(xml);
+    r.setData(valuesDataSet({"G", "TUTAR"}, {{"A", 1.0}, {"A", 2.0}, {"B", 3.0}, {"C", 4.0}}));
+    const ReportDocument doc = r.layout();
+    ASSERT_EQ(doc.pageCount(), 3); // the first group shares the first page with the title
+    EXPECT_EQ(textsOf(doc, "H", 0), QStringList({"A"}));
+    EXPECT_EQ(textsOf(doc, "D", 0), QStringList({"1", "2"}));
+    EXPECT_EQ(textsOf(doc, "H", 2), QStringList({"C"}));
+}
+
 TEST(ReportLayout, ASubdetailPrintsUnderItsMasterRowWithItsOwnTotals)
 {
     const QString xml = QStringLiteral(R"(<report>

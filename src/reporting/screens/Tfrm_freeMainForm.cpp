@@ -82,6 +82,16 @@ Tfrm_freeMainForm::Tfrm_freeMainForm(const QString& folder, QWidget* parent)
     connect(m_folders->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { setFolder(m_folderModel->filePath(index)); });
     connect(m_files->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Tfrm_freeMainForm::selectionChanged);
+    // The folders are read in the background: once the chosen folder's parents are read,
+    // the tree shows it.
+    connect(m_folderModel, &QFileSystemModel::directoryLoaded, this, [this] {
+        const QModelIndex dir = m_folderModel->index(this->folder());
+        if (dir.isValid() && m_folders->currentIndex() != dir) {
+            const QSignalBlocker block(m_folders->selectionModel());
+            m_folders->setCurrentIndex(dir);
+            m_folders->scrollTo(dir, QAbstractItemView::PositionAtCenter);
+        }
+    });
     connect(m_files, &QListView::doubleClicked, this, &Tfrm_freeMainForm::choose);
     connect(m_choose, &QPushButton::clicked, this, &Tfrm_freeMainForm::choose);
     connect(m_edit, &QPushButton::clicked, this, &Tfrm_freeMainForm::edit);
