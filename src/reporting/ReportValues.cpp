@@ -6,7 +6,6 @@ ReportValues& ReportValues::append(const QString& name, const QString& text)
 {
     const QString key = name.toCaseFolded();
     m_entries[key].lines << text;
-    m_names.insert(key, name);
     return *this;
 }
 
@@ -17,7 +16,6 @@ ReportValues& ReportValues::set(const QString& name, const QString& text)
     e.replace = true;
     e.text = text;
     e.lines.clear();
-    m_names.insert(key, name);
     return *this;
 }
 
@@ -27,7 +25,6 @@ ReportValues& ReportValues::setFormat(const QString& name, const QString& mask)
     Entry& e = m_entries[key];
     e.format = mask;
     e.hasFormat = true;
-    m_names.insert(key, name);
     return *this;
 }
 
@@ -38,7 +35,5 @@ const ReportValues::Entry* ReportValues::find(const QString& name) const
     const auto it = m_entries.constFind(name.toCaseFolded());
     return it == m_entries.constEnd() ? nullptr : &*it;
 }
-
-QStringList ReportValues::names() const { return m_names.values(); }
 
 } // namespace prg::reporting

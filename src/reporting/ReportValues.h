@@ -28,11 +28,9 @@ public:
     };
     const Entry* find(const QString& name) const;
     bool isEmpty() const { return m_entries.isEmpty(); }
-    QStringList names() const;
 
 private:
     QHash<QString, Entry> m_entries; // by case-folded name
-    QHash<QString, QString> m_names; // case-folded -> as given
 };
 
 } // namespace prg::reporting

@@ -127,7 +127,6 @@ void ReportPreview::setZoom(double factor)
     if (index >= 0) {
         m_zoomBox->setCurrentIndex(index);
     } else {
-        m_zoomBox->setEditable(false);
         m_zoomBox->setCurrentIndex(-1);
         m_zoomBox->setPlaceholderText(text);
     }
