@@ -8,6 +8,9 @@
 #include "foundation/RecordNumbering.h"
 #include "foundation/Refusal.h"
 #include "foundation/SqlValue.h"
+#include "reporting/ChosenTemplate.h"
+#include "reporting/screens/ReportTemplateLoad.h"
+#include "reporting/screens/Tfrm_freeMainForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -161,6 +164,15 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
     orderRow->addWidget(m_from);
     orderRow->addWidget(m_to);
     orderRow->addWidget(sortButton);
+    auto* voucherButton = new QPushButton(QStringLiteral("Dekont Yazdır"), this);
+    voucherButton->setObjectName(QStringLiteral("voucherButton"));
+    voucherButton->setAutoDefault(false);
+    markViewControl(voucherButton);
+    connect(voucherButton, &QPushButton::clicked, this, [this] {
+        if (QAction* a = action(QStringLiteral("Dekont Bas")))
+            a->trigger();
+    });
+    orderRow->addWidget(voucherButton);
     orderRow->addStretch(1);
     body()->addLayout(orderRow);
 
@@ -254,6 +266,8 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
         });
 
     const QStringList printMenu{QStringLiteral("Yazdır")};
+    addCommand(QStringLiteral("Rapor (Ekstre)"), QKeySequence(Qt::CTRL | Qt::Key_P)).menu(printMenu).guard(Action::Report)
+        .run([this] { printList(QStringLiteral("carihareket2.frf")); });
     auto& statementWide = addCommand(QStringLiteral("Ekstre ( Bakiyeli Geniş-Sabıt )")).menu(printMenu);
     auto& statementNarrow = addCommand(QStringLiteral("Ekstre ( Bakiyeli Dar -Sabıt)")).menu(printMenu);
     auto& statementDetailed = addCommand(QStringLiteral("Detaylı Cari Ekstre")).menu(printMenu);
@@ -273,12 +287,20 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
         });
         enableWhenRegistered(*command, QStringLiteral("cari ekstre"));
     }
+    addCommand(QStringLiteral("Rapor (Ekstre Dar )")).menu(printMenu).guard(Action::Report)
+        .run([this] { printList(QStringLiteral("carihareket_dar.frf")); });
+    addCommand(QStringLiteral("Dekont Bas")).menu(printMenu).guard(Action::Report).run([this] { printVoucher(); });
     auto& movementReport = addCommand(QStringLiteral("Cari Hareket Raporları")).menu(printMenu)
         .silentGuard({Action::Special1, Action::Special2}).run([this] {
             launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"), {}, QStringLiteral("cari hareket rapor"));
         });
     enableWhenRegistered(movementReport, QStringLiteral("cari hareket rapor"));
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printMenu).run([this] { m_grid->exportToSpreadsheet(); });
+    addCommand(QStringLiteral("Raporlama")).menu(printMenu).guard(Action::Report).run([this] {
+        const QString chosen = reporting::chooseReportTemplate(this, this->session().programFolder());
+        if (!chosen.isEmpty())
+            printList(chosen);
+    });
 
     const QStringList operations{QStringLiteral("İşlemler")};
     addCommand(QStringLiteral("Virman Yap")).menu(operations).guard({Action::NewRecord, Action::Save}).when(ui::CommandState::WhileLocked)
@@ -550,11 +572,41 @@ void Tfrm_cari_hareket::openForAccount(const QString& module)
     launchScreen(session(), this, module, {{QStringLiteral("account"), m_accountCode}, {QStringLiteral("accountRows"), true}}, module);
 }
 
+void Tfrm_cari_hareket::printList(const QString& templateName)
+{
+    if (m_accountCode.isEmpty())
+        return;
+    MovementListFilter f = listFilter();
+    f.running = false; // statements work out their own running balance
+    const ListQuery q = movementList(f);
+    reporting::ReportTemplateLoad(this, session(), templateName, q.sql + QStringLiteral(" order by ") + q.orderBy, q.params);
+}
+
+void Tfrm_cari_hareket::printVoucher()
+{
+    const std::optional<db::Row> current = m_grid->currentRow();
+    if (!current)
+        return;
+    const std::vector<db::Row> rows = db().read(QStringLiteral("select * from CARI_HAREKET where KAYITNO = ? and SIRKETKODU = ?"),
+                                                {current->integer(u"KAYITNO"), context().companyCode});
+    if (rows.empty())
+        return;
+    const VoucherFields v = voucherFields(rows.front(), context().companyAddress);
+    reporting::ReportValues values;
+    values.append(QStringLiteral("Mm_yaziylatutar"), v.amountInWords);
+    values.append(QStringLiteral("Memo3"), v.title);
+    values.append(QStringLiteral("Memo7"), v.companyLine);
+    values.append(QStringLiteral("SIRKETUNVANI"), context().companyTitle);
+    reporting::ReportTemplateLoad(this, session().programFolder(), QStringLiteral("dekont1.frf"), reporting::rowsDataSet(rows), values);
+}
+
 void Tfrm_cari_hareket::done(int result)
 {
     // Closing with the transfer panel open drops its row; nothing of it was written.
     m_transferPanel->hide();
     ModuleScreen::done(result);
+    if (!isVisible())
+        reporting::clearChosenTemplate();
 }
 
 } // namespace prg::accounts

@@ -71,6 +71,8 @@ private:
     void startTransfer();
     void doTransfer(db::UnitOfWork& uow);
     void openForAccount(const QString& module);
+    void printList(const QString& templateName);
+    void printVoucher();
     MovementListFilter listFilter() const;
     QDate dateOf(const QLineEdit* edit) const;
 

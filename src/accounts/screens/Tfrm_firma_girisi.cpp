@@ -9,6 +9,9 @@
 #include "foundation/RecordNumbering.h"
 #include "foundation/Refusal.h"
 #include "foundation/ScreenEntryCheck.h"
+#include "reporting/ChosenTemplate.h"
+#include "reporting/screens/ReportTemplateLoad.h"
+#include "reporting/screens/Tfrm_freeMainForm.h"
 #include "ui/ScreenLock.h"
 
 #include <QAction>
@@ -463,6 +466,16 @@ void Tfrm_firma_girisi::buildCommands()
     enableWhenRegistered(accountReports, QStringLiteral("cari rapor"));
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(reports).guard(Action::Report)
         .run([this] { m_list->exportToSpreadsheet(); });
+    // "Raporlama" and "Rapor": the template the user chooses, over the company's card list.
+    for (const auto& [caption, key] : {std::pair{QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
+                                       std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::Key_P)}})
+        addCommand(caption, key).menu(reports).guard(Action::Report).run([this] {
+            const QString chosen = reporting::chooseReportTemplate(this, this->session().programFolder());
+            if (chosen.isEmpty())
+                return;
+            const ListQuery q = cardList(context().companyCode);
+            reporting::ReportTemplateLoad(this, this->session(), chosen, q.sql + QStringLiteral(" order by ") + q.orderBy, q.params);
+        });
     const std::pair<QString, QString> lists[] = {{QStringLiteral("Fatura Listesi"), QStringLiteral("fatura rapor")},
                                                  {QStringLiteral("İrsaliye Listesi"), QStringLiteral("irsaliye rapor")}};
     for (const auto& [caption, module] : lists) {
@@ -844,11 +857,12 @@ void Tfrm_firma_girisi::save(db::UnitOfWork& uow)
         accept();
         return;
     }
+    const bool opening = wasNew && m_openingBox->isChecked();
     showList(m_quickSearch->text());
     showCard(saved.key);
-    if (wasNew && m_openingBox->isChecked())
-        m_openingGroup->show();
+    // A new card keeps its opening balance box: the balance is entered on the saved card.
     m_openingBox->setVisible(wasNew);
+    m_openingBox->setChecked(opening);
 }
 
 void Tfrm_firma_girisi::change(db::UnitOfWork& uow)
@@ -1128,6 +1142,13 @@ void Tfrm_firma_girisi::printStatement()
                   {QStringLiteral("layout"), QStringLiteral("dar")},
                   {QStringLiteral("side"), card->text(u"DURUM")}},
                  QString());
+}
+
+void Tfrm_firma_girisi::done(int result)
+{
+    ModuleScreen::done(result);
+    if (!isVisible())
+        reporting::clearChosenTemplate();
 }
 
 std::optional<AccountChoice> createAccount(Session& session, QWidget* parent)

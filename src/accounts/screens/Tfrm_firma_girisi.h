@@ -81,6 +81,9 @@ public:
 signals:
     void cardChanged();
 
+protected:
+    void done(int result) override;
+
 private:
     void buildForms();
     void buildSidePanel(QWidget* side);

@@ -1,0 +1,326 @@
+// The account card and the movement screen offscreen, driven as a user does: keys, fields and
+// the scripted message boxes; and the walk from the registry to a balance on the card.
+#include "AccountFixture.h"
+
+#include "accounts/AccountCard.h"
+#include "accounts/AccountMovements.h"
+#include "foundation/Refusal.h"
+#include "accounts/screens/Tfrm_cari_hareket.h"
+#include "accounts/screens/Tfrm_firma_girisi.h"
+#include "shell/screens/ScreenRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace prg;
+using namespace prg::accounts;
+using namespace prg::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class AccountScreensTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        shell::ScreenRegistry::instance().clear();
+        shell::registerAllScreens();
+    }
+    void TearDown() override
+    {
+        shell::ScreenRegistry::instance().clear();
+        AccountFixture::TearDown();
+    }
+
+    static bool activate(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        return QTest::qWaitForWindowActive(w);
+    }
+
+    static void type(QWidget* editor, const QString& text)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setEditText(text);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(text);
+    }
+
+    static QString shown(QWidget* editor)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            return combo->currentText();
+        return qobject_cast<QLineEdit*>(editor)->text();
+    }
+
+    // Runs `drive` on the next modal window that opens (a screen opened by a command).
+    static void onNextModal(std::function<void(QWidget*)> drive)
+    {
+        QTimer::singleShot(0, [drive] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            QApplication::setActiveWindow(w);
+            const QPointer<QWidget> guard(w);
+            if (QTest::qWaitForWindowActive(w))
+                drive(w);
+            // Whatever the drive left open is closed, so that a failing step never hangs the test.
+            if (guard && guard->isVisible())
+                guard->close();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(AccountScreensTest, WalkFromTheRegistryToABalanceOnTheCard)
+{
+    std::unique_ptr<QDialog> created =
+        shell::ScreenRegistry::instance().create(session(), nullptr, {u"cari"_s, {}});
+    ASSERT_TRUE(created);
+    auto* screen = qobject_cast<Tfrm_firma_girisi*>(created.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->windowTitle(), u"CARI HESAPLAR              P R G             ŞİRKET : SISTEM"_s);
+    ASSERT_TRUE(activate(screen));
+
+    QTest::keyClick(screen, Qt::Key_F2); // "Yeni"
+    ASSERT_TRUE(screen->isEditing());
+    EXPECT_EQ(shown(screen->editor(u"KAYITTURU"_s)), u"CARI KART"_s);
+    type(screen->editor(u"CARIKOD"_s), u"M001"_s);
+    type(screen->editor(u"FIRMA_ADI"_s), u"MAVİ DENİZ LTD"_s);
+    QTest::keyClick(screen, Qt::Key_F5); // "Kaydet"
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_EQ(count(u"FIRMALAR"_s, u"CARIKOD = 'M001' and SIRKETKODU = ?"_s, {kCompany}), 1);
+    EXPECT_EQ(screen->windowTitle(), u"CARI HESAPLAR              P R G             ŞİRKET : SISTEM         CARI UNVAN : MAVİ DENİZ LTD"_s);
+    EXPECT_EQ(screen->positionLabel()->text(), u"1 / 1"_s);
+
+    // "C.H" opens the movement screen for the card: a manual movement of 150 debit.
+    bool drove = false;
+    onNextModal([&](QWidget* w) {
+        auto* movements = qobject_cast<Tfrm_cari_hareket*>(w);
+        ASSERT_TRUE(movements);
+        EXPECT_TRUE(movements->windowTitle().endsWith(u"Carı Ünvan :MAVİ DENİZ LTD"_s));
+        QTest::keyClick(movements, Qt::Key_F2);
+        EXPECT_EQ(movements->form()->text(u"CARIKOD"_s), u"M001"_s);
+        EXPECT_EQ(movements->form()->text(u"ISLEMTURU"_s), u"C.Hareket"_s);
+        movements->form()->setValue(u"BORC"_s, 150.0);
+        movements->form()->setValue(u"EVRAKNO"_s, u"E-1"_s);
+        QTest::keyClick(movements, Qt::Key_F5);
+        EXPECT_EQ(movements->debitLabel()->text(), u"150,00"_s);
+        EXPECT_EQ(movements->sideLabel()->text(), u"Borc"_s);
+        drove = true;
+        movements->close();
+    });
+    screen->findChild<QPushButton*>(u"movementsButton"_s)->click();
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(count(u"CARI_HAREKET"_s, u"CARIKOD = 'M001' and BORC = 150 and ISLEMTURU = 'C.Hareket'"_s), 1);
+
+    // Back on the card the balance page shows what the movement left.
+    screen->pages()->setCurrentIndex(4);
+    EXPECT_EQ(shown(screen->editor(u"BAKIYE"_s)), u"150,00"_s);
+    EXPECT_EQ(shown(screen->editor(u"DURUM"_s)), u"B"_s);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+}
+
+TEST_F(AccountScreensTest, CardSaveRefusalsAndClosingFromThePopUp)
+{
+    addCard(u"D1"_s, u"DOLU AŞ"_s);
+    Tfrm_firma_girisi screen(session());
+    ASSERT_TRUE(activate(&screen));
+
+    // A locked screen refuses to save.
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_EQ(boxes().last(), cardtexts::kLocked);
+
+    QTest::keyClick(&screen, Qt::Key_F2);
+    type(screen.editor(u"FIRMA_ADI"_s), u"İKİNCİ"_s);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_EQ(boxes().last(), cardtexts::kCodeEmpty);
+    EXPECT_TRUE(screen.editor(u"CARIKOD"_s)->hasFocus());
+    type(screen.editor(u"CARIKOD"_s), u"D1"_s);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_EQ(boxes().last(), cardtexts::kNewCodeTaken);
+    EXPECT_TRUE(screen.isEditing()); // left open for correction
+    // "Değiştir" on a new unsaved card.
+    QTest::keyClick(&screen, Qt::Key_F4);
+    EXPECT_EQ(boxes().last(), texts::kSaveFirst);
+    // Ctrl+A proposes the next code from the typed one.
+    QTest::keyClick(&screen, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(shown(screen.editor(u"CARIKOD"_s)), u"D12"_s);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_FALSE(screen.isEditing());
+    EXPECT_EQ(count(u"FIRMALAR"_s, u"CARIKOD = 'D12'"_s), 1);
+
+    // A creditor closed in cash from the list's pop-up: a positive expense and a settled card.
+    addMovement(u"D12"_s, 0, 80);
+    screen.list()->refresh();
+    ASSERT_TRUE(screen.showCode(u"D12"_s));
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update FIRMALAR set BAKIYE = -80, DURUM = 'A' where CARIKOD = 'D12'"_s);
+        uow.commit();
+    }
+    screen.list()->refresh();
+    ASSERT_TRUE(screen.showCode(u"D12"_s));
+    boxes().clear();
+    QAction* closeCash = nullptr;
+    for (QAction* a : screen.listMenu()->actions())
+        if (a->text() == u"Bakiyeyi Nakit Olarak Kapat"_s)
+            closeCash = a;
+    ASSERT_TRUE(closeCash);
+    closeCash->trigger();
+    EXPECT_EQ(boxes().last(), cardtexts::kClosed);
+    EXPECT_EQ(count(u"KASA"_s, u"CARIKOD = 'D12' and ISLEMTURU = 'Gider' and TUTAR = 80 and GIDER = 80"_s), 1);
+    EXPECT_EQ(card(u"D12"_s).text(u"DURUM"), u"S"_s);
+    EXPECT_EQ(shown(screen.editor(u"DURUM"_s)), u"S"_s);
+
+    // The e-mail and web fields open checked addresses only.
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update FIRMALAR set E_MAIL = 'satis@dolu.com.tr', WEB_ADRESI = 'C:\\Windows\\calc.exe' where CARIKOD = 'D1'"_s);
+        uow.commit();
+    }
+    screen.list()->refresh();
+    ASSERT_TRUE(screen.showCode(u"D1"_s));
+    QTest::mouseDClick(screen.editor(u"E_MAIL"_s), Qt::LeftButton);
+    QTest::mouseDClick(screen.editor(u"WEB_ADRESI"_s), Qt::LeftButton);
+    EXPECT_EQ(opener().opened, QStringList{u"mailto:satis@dolu.com.tr"_s});
+}
+
+TEST_F(AccountScreensTest, OpeningBalanceAfterSavingANewCard)
+{
+    Tfrm_firma_girisi screen(session());
+    ASSERT_TRUE(activate(&screen));
+    QTest::keyClick(&screen, Qt::Key_F2);
+    EXPECT_FALSE(screen.openingBox()->isHidden());
+    type(screen.editor(u"CARIKOD"_s), u"Y1"_s);
+    type(screen.editor(u"FIRMA_ADI"_s), u"YENİ MÜŞTERİ"_s);
+    screen.openingBox()->setChecked(true);
+    screen.openingAmount()->setText(u"1.250,50"_s);
+    screen.openingNumber()->setText(u"A-1"_s);
+    screen.openingButton()->click();
+    EXPECT_EQ(boxes().last(), texts::kSaveFirst); // the card is not saved yet
+    EXPECT_EQ(count(u"CARI_HAREKET"_s), 0);
+
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing());
+    EXPECT_FALSE(screen.openingGroup()->isHidden());
+    screen.openingButton()->click();
+    EXPECT_EQ(boxes().last(), cardtexts::kOpeningDone);
+    EXPECT_TRUE(screen.openingGroup()->isHidden());
+    EXPECT_EQ(count(u"CARI_HAREKET"_s, u"CARIKOD = 'Y1' and ISLEMTURU = 'DEVİR' and BORC = 1250.5 and EVRAKNO = 'A-1'"_s), 1);
+    EXPECT_EQ(card(u"Y1"_s).number(u"BAKIYE"), 1250.5);
+}
+
+TEST_F(AccountScreensTest, PickModeCreatesOneCard)
+{
+    std::optional<AccountChoice> made;
+    onNextModal([](QWidget* w) {
+        auto* screen = qobject_cast<Tfrm_firma_girisi*>(w);
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->isPickMode());
+        EXPECT_TRUE(screen->isEditing());
+        EXPECT_TRUE(screen->quickEntryBox()->isHidden());
+        type(screen->editor(u"CARIKOD"_s), u"P9"_s);
+        type(screen->editor(u"FIRMA_ADI"_s), u"HIZLI KART"_s);
+        QTest::keyClick(screen, Qt::Key_F5);
+    });
+    made = createAccount(session(), nullptr);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->code, u"P9"_s);
+    EXPECT_EQ(made->title, u"HIZLI KART"_s);
+
+    onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_F3); }); // "İptal" closes it
+    EXPECT_FALSE(createAccount(session(), nullptr));
+    EXPECT_EQ(count(u"FIRMALAR"_s), 1);
+}
+
+TEST_F(AccountScreensTest, MovementScreenRefusesOtherKindsAndTransfers)
+{
+    addCard(u"A"_s, u"KAYNAK"_s);
+    addCard(u"B"_s, u"HEDEF"_s);
+    addMovement(u"A"_s, 0, 40, u"Fatura"_s, u"TL"_s, QDate(2026, 1, 1), kCompany, u"FTR"_s);
+    addMovement(u"A"_s, 300, 0, u"C.Hareket"_s, u"TL"_s, QDate(2026, 1, 2));
+    addMovement(u"A"_s, 5, 0, u"C.Hareket"_s, u"USD"_s, QDate(2026, 1, 3));
+
+    std::unique_ptr<QDialog> created =
+        shell::ScreenRegistry::instance().create(session(), nullptr, {u"cari hareket"_s, {{u"account"_s, u"A"_s}}});
+    auto* screen = qobject_cast<Tfrm_cari_hareket*>(created.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(boxes().texts(), QStringList{movementtexts::kManyCurrencies});
+    ASSERT_TRUE(activate(screen));
+    EXPECT_EQ(screen->grid()->rowCount(), 3);
+
+    // The invoice row: change and delete refused with their texts.
+    screen->grid()->setCurrentIndex(0);
+    QTest::keyClick(screen, Qt::Key_F4);
+    EXPECT_EQ(boxes().last(), movementtexts::kChangeTypeNotHere);
+    QTest::keyClick(screen, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes().last(), movementtexts::kDeleteTypeNotHere);
+    EXPECT_FALSE(screen->isEditing());
+
+    // The manual row: deleted after the question.
+    screen->grid()->setCurrentIndex(1);
+    boxes().answerYes();
+    QTest::keyClick(screen, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes().last(), movementtexts::kDeleted);
+    EXPECT_EQ(count(u"CARI_HAREKET"_s, u"CARIKOD = 'A' and BORC = 300"_s), 0);
+
+    // Transfer 250 from A to B through the panel.
+    screen->action(u"Virman Yap"_s)->trigger();
+    ASSERT_FALSE(screen->transferPanel()->isHidden());
+    screen->chooseTransferTarget(u"B"_s);
+    screen->transferForm()->setValue(u"BORC"_s, 250.0);
+    screen->transferPanel()->findChild<QPushButton*>(u"transferGo"_s)->click();
+    EXPECT_EQ(boxes().last(), movementtexts::kTransferDone);
+    EXPECT_TRUE(screen->transferPanel()->isHidden());
+    EXPECT_EQ(count(u"CARI_HAREKET"_s, u"CARIKOD = 'B' and BORC = 250 and EVRAKCINSI = 'VRMN' and OZELKOD1 = 'A'"_s), 1);
+    EXPECT_EQ(count(u"CARI_HAREKET"_s, u"CARIKOD = 'A' and ALACAK = 250 and EVRAKCINSI = 'VRMN' and OZELKOD1 = 'B'"_s), 1);
+    EXPECT_EQ(card(u"B"_s).number(u"BAKIYE"), 250.0);
+}
+
+TEST_F(AccountScreensTest, MovementPanelRunningBalanceAndDateRange)
+{
+    addCard(u"R"_s, u"YÜRÜYEN"_s);
+    addMovement(u"R"_s, 100, 0, u"DEVİR"_s, u"TL"_s, QDate(2026, 1, 1));
+    addMovement(u"R"_s, 0, 30, u"C.Hareket"_s, u"TL"_s, QDate(2026, 2, 1));
+    addMovement(u"R"_s, 0, 50, u"C.Hareket"_s, u"TL"_s, QDate(2026, 3, 1));
+    {
+        db::UnitOfWork uow(db());
+        for (const QString& v : {QString(), QString(), QString(), QString(), u"E"_s}) // position 5: running balance
+            uow.execute(u"insert into FORMPAREMETRELERI (KAYITNO, FORMADI, SIRKETKODU, PARAMETREDEGERI) values (?, 'cari hareket', 'SISTEM', ?)"_s,
+                        {uow.nextKey(u"AUTOINCFORMPARAMETRELERI"_s), v.isEmpty() ? QVariant() : QVariant(v)});
+        uow.commit();
+    }
+    Tfrm_cari_hareket screen(session(), u"R"_s, u"YÜRÜYEN"_s);
+    QStringList balances;
+    for (int r = 0; r < screen.grid()->rowCount(); ++r)
+        balances << screen.grid()->model()->displayText(r, screen.grid()->model()->columnIndex(u"BAKIYE"_s));
+    EXPECT_EQ(balances, (QStringList{u"100,00"_s, u"70,00"_s, u"20,00"_s}));
+    EXPECT_EQ(screen.balanceLabel()->text(), u"20,00"_s);
+    EXPECT_EQ(screen.sideLabel()->text(), u"Borc"_s);
+    EXPECT_EQ(card(u"R"_s).number(u"BAKIYE"), 20.0);
+
+    screen.fromEdit()->setText(u"01.02.2026"_s);
+    screen.toEdit()->setText(u"01.02.2026"_s);
+    screen.findChild<QPushButton*>(u"sortButton"_s)->click();
+    ASSERT_EQ(screen.grid()->rowCount(), 1);
+    EXPECT_EQ(screen.grid()->model()->displayText(0, screen.grid()->model()->columnIndex(u"BAKIYE"_s)), u"-30,00"_s);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+}
