@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 namespace prg::accounts {
 
@@ -202,8 +203,8 @@ void Tfrm_firma_girisi::buildPages()
     m_list->setObjectName(QStringLiteral("cardList"));
     using ui::GridColumn;
     m_list->setColumns({GridColumn::number(QStringLiteral("FIRMA_KODU"), QStringLiteral("KNO"), QStringLiteral("0")),
-                        GridColumn::text(QStringLiteral("FIRMA_ADI"), QStringLiteral("CARI UNVAN")),
-                        GridColumn::text(QStringLiteral("YETKILI1"), QStringLiteral("YETKILI")),
+                        GridColumn::text(QStringLiteral("FIRMA_ADI"), QStringLiteral("CARI UNVAN")).withWidth(260),
+                        GridColumn::text(QStringLiteral("YETKILI1"), QStringLiteral("YETKILI")).withWidth(130),
                         GridColumn::text(QStringLiteral("TEL1"), QStringLiteral("TEL")),
                         GridColumn::text(QStringLiteral("CEP_TEL"), QStringLiteral("CEP NO")),
                         GridColumn::number(QStringLiteral("BORC"), QStringLiteral("BORC")),
@@ -212,7 +213,7 @@ void Tfrm_firma_girisi::buildPages()
                         GridColumn::text(QStringLiteral("DURUM"), QStringLiteral("D")),
                         GridColumn::text(QStringLiteral("HESAPPARABIRIMI"), QStringLiteral("PB")),
                         GridColumn::number(QStringLiteral("ODENMEMISEVRAKTUTARI"), QStringLiteral("Toplam Risk")),
-                        GridColumn::text(QStringLiteral("FIRMA_ADI2"), QStringLiteral("EK ÜNVAN")),
+                        GridColumn::text(QStringLiteral("FIRMA_ADI2"), QStringLiteral("EK ÜNVAN")).withWidth(130),
                         GridColumn::text(QStringLiteral("MUSTERITIPI"), QStringLiteral("MUSTERI TIPI")),
                         GridColumn::text(QStringLiteral("OZELKOD1"), QStringLiteral("OZELKOD 1")),
                         GridColumn::date(QStringLiteral("KAYIT_TARIHI"), QStringLiteral("KAYIT TARIHI")),
@@ -688,8 +689,10 @@ void Tfrm_firma_girisi::showList(const QString& quickText)
     const ListQuery q = cardList(context().companyCode);
     m_list->setQuery(q.sql, q.params, q.orderBy);
     m_list->model()->fetchAll();
-    if (m_list->rowCount() > 0)
+    if (m_list->rowCount() > 0) {
         m_list->setCurrentIndex(m_list->rowCount() - 1);
+        QTimer::singleShot(0, m_list, [this] { m_list->view()->scrollTo(m_list->view()->currentIndex()); });
+    }
     currentChanged();
 }
 
