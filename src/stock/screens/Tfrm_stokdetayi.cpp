@@ -8,9 +8,7 @@
 #include "ui/EnterMovesFocus.h"
 #include "ui/WidgetMessages.h"
 
-#if __has_include("reporting/screens/ReportTemplateLoad.h")
 #include "reporting/screens/ReportTemplateLoad.h"
-#endif
 
 #include <QAction>
 #include <QComboBox>
@@ -369,13 +367,9 @@ QString Tfrm_stokdetayi::exportToSpreadsheet() { return m_grid->exportToSpreadsh
 
 void Tfrm_stokdetayi::print()
 {
-#if __has_include("reporting/screens/ReportTemplateLoad.h")
     // The rows as listed, in the list's order.
     reporting::ReportTemplateLoad(this, m_session, QStringLiteral("stokhareket1.frf"),
                                   m_listed.sql + QStringLiteral(" order by ") + m_listed.orderBy, m_listed.params);
-#else
-    throw Refusal(QStringLiteral("Rapor motoru bu sürümde yok."));
-#endif
 }
 
 // ---------------------------------------------------------------- carry-over mode
