@@ -925,6 +925,8 @@ void Tfrm_stok_girisi::addPicture()
 
 void Tfrm_stok_girisi::pickValue(const QString& column)
 {
+    // Opens the distinct-values picker "GİRİLMİŞ DEĞERLER BUL" on STOK and the field's column
+    // once the shell provides it; until then a double-click does nothing.
     Q_UNUSED(column);
 }
 
