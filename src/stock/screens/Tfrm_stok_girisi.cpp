@@ -1,5 +1,7 @@
 #include "stock/screens/Tfrm_stok_girisi.h"
 
+#include "shell/screens/Tfrm_farkliolan.h"
+
 #include "foundation/DesktopOpener.h"
 #include "foundation/Numbers.h"
 #include "foundation/RecordNumbering.h"
@@ -925,9 +927,16 @@ void Tfrm_stok_girisi::addPicture()
 
 void Tfrm_stok_girisi::pickValue(const QString& column)
 {
-    // Opens the distinct-values picker "GİRİLMİŞ DEĞERLER BUL" on STOK and the field's column
-    // once the shell provides it; until then a double-click does nothing.
-    Q_UNUSED(column);
+    // The distinct-values picker on the item cards' column; the choice goes into the field
+    // only while the card is being edited.
+    QString listed = column;
+    for (const auto& [field, pickerColumn] : kPickedColumns)
+        if (field == column)
+            listed = pickerColumn;
+    const QString value = shell::ValuePicker::pick(session(), this, shell::ValuePickerRequest(QStringLiteral("STOK"), listed));
+    if (value != QLatin1String("-1") && isEditing())
+        if (ui::RecordForm* form = formOf(column))
+            form->setValue(column, value);
 }
 
 bool Tfrm_stok_girisi::eventFilter(QObject* watched, QEvent* event)
