@@ -164,3 +164,26 @@ TEST_F(ShippedTemplates, ChequesAndNotesInThePortfolio)
         params);
     EXPECT_EQ(fewer.layoutText(), notes.layoutText());
 }
+
+TEST_F(ShippedTemplates, StockMovementsOfTheStockDetail)
+{
+    const auto movement = [this](int key, const QString& company, const QString& direction, double qty, double price, const QDate& day) {
+        const bool in = direction == QStringLiteral("GİRİŞ");
+        exec(QStringLiteral("insert into STOKHAREKETI (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI, ISLEMTURU, ISLEMCINSI, EVRAKNO, "
+                            "FIRMAADI, ISLEMTARIHI, GIRISMIKTAR, GIRISIBIRIMFIYAT, GIRISTUTAR, CIKISMIKTAR, CIKISBIRIMFIYAT, CIKISTUTAR) "
+                            "values (?, ?, 'ST-001', 'Çekiç 500 gr', ?, 'FATURA', ?, 'YILDIZ HIRDAVAT', ?, ?, ?, ?, ?, ?, ?)"),
+             {key, company, direction, QStringLiteral("A-%1").arg(key), day, in ? QVariant(qty) : QVariant(), in ? QVariant(price) : QVariant(),
+              in ? QVariant(qty * price) : QVariant(), in ? QVariant() : QVariant(qty), in ? QVariant() : QVariant(price),
+              in ? QVariant() : QVariant(qty * price)});
+    };
+    movement(1, test::kCompany, QStringLiteral("GİRİŞ"), 10, 40, QDate(2026, 3, 2));
+    movement(2, test::kCompany, QStringLiteral("ÇIKIŞ"), 4, 65.5, QDate(2026, 3, 9));
+    movement(3, test::kOtherCompany, QStringLiteral("GİRİŞ"), 99, 1, QDate(2026, 3, 9));
+    // The stock detail prints the rows it lists: the item's movements of the company by date.
+    const ReportDocument doc = render(QStringLiteral("stokhareket1.frf"),
+                                      QStringLiteral("select * from STOKHAREKETI where SIRKETKODU = ? and STOKNO = ? order by ISLEMTARIHI, KAYIT_NO"),
+                                      {test::kCompany, QStringLiteral("ST-001")});
+    test::expectMatchesGolden(QStringLiteral("stokhareket1"), doc.layoutText());
+    EXPECT_EQ(test::textsOf(doc, QStringLiteral("T_BAKIYE")), QStringList({"6,00"}));
+    EXPECT_EQ(test::textsOf(doc, QStringLiteral("T_TUTARBAKIYE")), QStringList({"138,00"}));
+}

@@ -44,6 +44,7 @@ const char* kUsage =
     "  prg-admin sql     [VERITABANI] --query \"select ...\"\n"
     "  prg-admin demo    [VERITABANI] --size small|medium|large [--seed N]\n"
     "  prg-admin check   [VERITABANI] [--company KOD]\n"
+    "  prg-admin stats   [VERITABANI]\n"
     "  prg-admin report  SABLON [VERITABANI] --query \"select ...\" [--set AD=DEGER ...] [--pdf CIKTI.pdf] [--layout]\n"
     "VERITABANI bir dosya yolu ya da sunucu için \"sunucu:yol\"; verilmezse prg.ini'deki veritabanı kullanılır.\n";
 
@@ -207,9 +208,18 @@ int demo(const Args& a)
         uow.commit();
     }
     const admin::DemoReport report = admin::fillDemoCompany(db, options, [](const QString& line) { out() << line << Qt::endl; });
+    schema::refreshIndexStatistics(db);
     out() << QStringLiteral("Örnek veriler %1 şirketine yazıldı:").arg(options.company) << Qt::endl;
     for (const QString& line : report.lines())
         out() << QStringLiteral("  ") << line << Qt::endl;
+    return 0;
+}
+
+int stats(const Args& a)
+{
+    db::Database db(connectionFor(a.positional));
+    schema::refreshIndexStatistics(db);
+    out() << QStringLiteral("Dizin istatistikleri güncellendi.") << Qt::endl;
     return 0;
 }
 
@@ -308,6 +318,7 @@ int run(const QStringList& args)
         {QStringLiteral("sql"), {QStringLiteral("--query")}, sql},
         {QStringLiteral("demo"), {QStringLiteral("--size"), QStringLiteral("--seed")}, demo},
         {QStringLiteral("check"), {QStringLiteral("--company")}, check},
+        {QStringLiteral("stats"), {}, stats},
         {QStringLiteral("report"), {QStringLiteral("--query"), QStringLiteral("--set"), QStringLiteral("--pdf")}, report,
          {QStringLiteral("--layout")}},
     };

@@ -1,4 +1,5 @@
 #include "shell/screens/ScreenRegistry.h"
+#include "stock/screens/StockScreens.h"
 
 #include "accounts/screens/AccountScreens.h"
 
@@ -8,6 +9,7 @@ namespace prg::shell {
 void registerAllScreens()
 {
     accounts::registerAccountScreens();
+    stock::registerStockScreens();
 }
 
 } // namespace prg::shell
