@@ -530,12 +530,6 @@ ListQuery analysisInvoicesByMonth(const QString& company, const QString& code, c
             QStringLiteral("AYLAR")};
 }
 
-ListQuery accountStockMovements(const QString& company, const QString& code)
-{
-    return {QStringLiteral("select * from STOKHAREKETI where SIRKETKODU = ? and CARIKODU = ?"), {company, sqlQuote(code)},
-            QStringLiteral("ISLEMTARIHI")};
-}
-
 InvoiceKind invoiceKindFor(const QString& customerType)
 {
     const QString t = customerType.trimmed();

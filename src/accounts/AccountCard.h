@@ -155,8 +155,6 @@ ListQuery analysisCash(const QString& company, const QString& code);
 ListQuery analysisBank(const QString& company, const QString& code);
 ListQuery analysisInvoicesByType(const QString& company, const QString& code, const QString& currency);
 ListQuery analysisInvoicesByMonth(const QString& company, const QString& code, const QString& currency);
-// The account's stock movements.
-ListQuery accountStockMovements(const QString& company, const QString& code);
 
 // What a new invoice or cash entry for the card is, by the card's MUSTERITIPI.
 enum class InvoiceKind { Sales, Purchase, Expense };

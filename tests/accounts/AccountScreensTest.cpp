@@ -8,6 +8,7 @@
 #include "accounts/screens/Tfrm_cari_hareket.h"
 #include "accounts/screens/Tfrm_firma_girisi.h"
 #include "shell/screens/ScreenRegistry.h"
+#include "shell/screens/Tfrm_farkliolan.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,6 +202,31 @@ TEST_F(AccountScreensTest, CardSaveRefusalsAndClosingFromThePopUp)
     QTest::mouseDClick(screen.editor(u"E_MAIL"_s), Qt::LeftButton);
     QTest::mouseDClick(screen.editor(u"WEB_ADRESI"_s), Qt::LeftButton);
     EXPECT_EQ(opener().opened, QStringList{u"mailto:satis@dolu.com.tr"_s});
+}
+
+TEST_F(AccountScreensTest, DoubleClickPicksAValueAlreadyEntered)
+{
+    addCard(u"K1"_s);
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update FIRMALAR set IL = 'İZMİR' where CARIKOD = 'K1'"_s);
+        uow.commit();
+    }
+    Tfrm_firma_girisi screen(session());
+    ASSERT_TRUE(activate(&screen));
+    QTest::keyClick(&screen, Qt::Key_F2);
+    QStringList listed;
+    onNextModal([&](QWidget* w) {
+        auto* picker = qobject_cast<shell::Tfrm_farkliolan*>(w);
+        ASSERT_TRUE(picker);
+        for (int r = 0; r < picker->grid()->rowCount(); ++r)
+            listed << picker->grid()->model()->row(r).text(u"IL");
+        picker->grid()->setCurrentIndex(0);
+        picker->yesButton()->click();
+    });
+    QTest::mouseDClick(screen.editor(u"IL"_s), Qt::LeftButton);
+    EXPECT_EQ(listed, QStringList{u"İZMİR"_s});
+    EXPECT_EQ(shown(screen.editor(u"IL"_s)), u"İZMİR"_s);
 }
 
 TEST_F(AccountScreensTest, OpeningBalanceAfterSavingANewCard)

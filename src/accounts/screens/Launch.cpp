@@ -1,6 +1,7 @@
 #include "accounts/screens/Launch.h"
 
 #include "foundation/ScreenEntryCheck.h"
+#include "shell/screens/ModuleLauncher.h"
 
 #include <QAction>
 
@@ -8,30 +9,34 @@ namespace prg::accounts {
 
 bool launchScreen(Session& session, QWidget* parent, const QString& module, const QVariantMap& arguments, const QString& entryModule)
 {
-    const shell::ScreenRegistry& registry = shell::ScreenRegistry::instance();
-    if (!registry.contains(module))
+    if (!shell::screenAvailable(module))
         return false;
+    const shell::ScreenRequest request{module, arguments};
+    if (entryModule == module) {
+        // The module's own entry right (and, for invoices and waybills, the busy flag).
+        shell::OpenModule(session, session.db(), parent, request);
+        return true;
+    }
     if (!entryModule.isEmpty())
         ScreenEntryCheck::require(session.db(), session.context(), entryModule);
-    registry.open(session, parent, shell::ScreenRequest{module, arguments});
+    shell::openWithoutRightsCheck(session, parent, request);
     return true;
 }
 
 void enableWhenRegistered(ui::ScreenCommand& command, const QString& module)
 {
-    const bool registered = shell::ScreenRegistry::instance().contains(module);
-    command.action()->setVisible(true);
-    command.action()->setProperty("prgModule", module);
-    if (!registered) {
-        // The screen arrives with a later part of the program; until then the command is shown
-        // disabled, whatever the screen's state.
-        command.when(ui::CommandState::Always);
-        command.action()->setEnabled(false);
-        QObject::connect(command.action(), &QAction::changed, command.action(), [a = command.action()] {
-            if (a->isEnabled())
-                a->setEnabled(false);
-        });
-    }
+    if (shell::screenAvailable(module))
+        return;
+    // The screen arrives with a later part of the program; until then the command is shown
+    // disabled, whatever the screen's state.
+    QAction* a = command.action();
+    a->setToolTip(shell::kScreenNotReady);
+    command.when(ui::CommandState::Always);
+    a->setEnabled(false);
+    QObject::connect(a, &QAction::changed, a, [a] {
+        if (a->isEnabled())
+            a->setEnabled(false);
+    });
 }
 
 } // namespace prg::accounts

@@ -6,9 +6,10 @@
 
 namespace prg::accounts {
 
-// Opens the screen of `module` through the screen registry, after the user's entry right for
-// `entryModule` (usually the module itself; empty: no check). Returns false when no screen is
-// registered for the module.
+// Opens the screen of `module` through the shell's launcher: with `entryModule` equal to the
+// module, the module's entry right (and the busy flag of invoices and waybills) first; another
+// `entryModule` is checked as that module's entry right; empty: no check. Returns false when
+// no screen is registered for the module; throws the launcher's Refusal when refused.
 bool launchScreen(Session& session, QWidget* parent, const QString& module, const QVariantMap& arguments,
                   const QString& entryModule);
 

@@ -9,6 +9,8 @@
 #include "foundation/Refusal.h"
 #include "foundation/SqlValue.h"
 #include "reporting/ChosenTemplate.h"
+#include "shell/screens/Tfrm_farkliolan.h"
+#include "accounts/screens/DoubleClick.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
 
@@ -235,6 +237,20 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
     });
     connect(m_grid, &ui::DataGrid::rowActivated, this, [this](int row) { openSourceOf(row); });
 
+    // The values already entered in the description and the special codes, while editing.
+    for (const char* name : {"ACIKLAMA", "OZELKOD1", "OZELKOD2"}) {
+        const QString column = QString::fromLatin1(name);
+        onDoubleClick(m_form->editor(column), [this, column] {
+            if (!isEditing())
+                return;
+            shell::ValuePickerRequest request;
+            request.table = QStringLiteral("CARI_HAREKET");
+            request.column = column;
+            const QString value = shell::ValuePicker::pick(this->session(), this, request);
+            if (value != QLatin1String("-1") && isEditing())
+                m_form->setValue(column, value);
+        });
+    }
     // Special-code arithmetic when the user leaves either code.
     for (const char* column : {"OZELKOD1", "OZELKOD2"})
         if (auto* edit = qobject_cast<QLineEdit*>(m_form->editor(QString::fromLatin1(column))))

@@ -4,12 +4,14 @@
 #include "accounts/screens/Launch.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
 #include "accounts/screens/Tfrm_cari_hareket.h"
-#include "foundation/NewDocumentBusyGuard.h"
 #include "foundation/Numbers.h"
 #include "foundation/RecordNumbering.h"
 #include "foundation/Refusal.h"
 #include "foundation/ScreenEntryCheck.h"
 #include "reporting/ChosenTemplate.h"
+#include "shell/screens/Tfrm_farkliolan.h"
+#include "stock/screens/Tfrm_stokdetayi.h"
+#include "stock/screens/Tfrm_stokhareketi_arama.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
 #include "ui/ScreenLock.h"
@@ -181,6 +183,14 @@ void Tfrm_firma_girisi::buildForms()
     m_forms = {identity, extra, account, balance};
 
     onDoubleClick(editor(QStringLiteral("E_MAIL")), [this] { openMailAddress(formText(QStringLiteral("E_MAIL"))); });
+    // The values already entered in a column, for the fields users repeat.
+    for (const char* name : {"CARIKOD", "IL", "ILCE", "ULKE", "V_DAIRESI", "NOTU", "OZELKOD1", "OZELKOD2", "OZELKOD3", "BANKA", "KAYITTURU"}) {
+        const QString column = QString::fromLatin1(name);
+        QWidget* target = editor(column);
+        if (auto* combo = qobject_cast<QComboBox*>(target))
+            target = combo->lineEdit();
+        onDoubleClick(target, [this, column] { pickEnteredValue(column); });
+    }
     onDoubleClick(editor(QStringLiteral("WEB_ADRESI")), [this] { openWebAddress(formText(QStringLiteral("WEB_ADRESI"))); });
 }
 
@@ -434,6 +444,17 @@ void Tfrm_firma_girisi::buildCommands()
     const QStringList searches{QStringLiteral("Aramalar")};
     addCommand(QStringLiteral("Firma Ara"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu(searches).when(ui::CommandState::WhileLocked)
         .run([this] { findCard(); });
+    addCommand(QStringLiteral("Stok Hareketinden Firma Bul")).menu(searches).when(ui::CommandState::WhileLocked).run([this] {
+        stock::Tfrm_stokhareketi_arama search(this->session(), this);
+        const QString code = search.choose();
+        if (code == QLatin1String("-1"))
+            return;
+        if (!m_quickSearch->text().isEmpty()) {
+            m_quickSearch->clear();
+            showList();
+        }
+        showCode(code);
+    });
     setMenuState(searches, ui::CommandState::WhileLocked);
 
     const QStringList other{QStringLiteral("Diğer")};
@@ -539,10 +560,13 @@ void Tfrm_firma_girisi::buildCommands()
     alias(QStringLiteral("İrsaliyeleri"), action(QStringLiteral("İrsaliye Listesi")));
     auto& stockRows = addCommand(QStringLiteral("Stok Hareketleri")).run([this] {
         const std::optional<db::Row> card = currentCard();
-        if (card)
-            launchScreen(this->session(), this, QStringLiteral("stok detay"), {{QStringLiteral("account"), card->text(u"CARIKOD")}}, QString());
+        if (!card)
+            return;
+        stock::Tfrm_stokdetayi::Options o;
+        o.filter = stock::MovementFilter().account(card->text(u"CARIKOD"));
+        o.account = card->text(u"CARIKOD");
+        stock::Tfrm_stokdetayi(this->session(), o, this).exec();
     });
-    enableWhenRegistered(stockRows, QStringLiteral("stok detay"));
     m_listMenu->addAction(stockRows.action());
     alias(QStringLiteral("Dosya Yönetimi"), files.action());
     alias(QStringLiteral("Acıklama-Notlar"), notes.action());
@@ -641,6 +665,20 @@ RowValues Tfrm_firma_girisi::formChanges() const
     for (const char* column : {"BORC", "ALACAK", "BAKIYE", "DURUM", "ODENMEMISEVRAKTUTARI"})
         v.remove(QString::fromLatin1(column));
     return v;
+}
+
+void Tfrm_firma_girisi::pickEnteredValue(const QString& column)
+{
+    if (!isEditing())
+        return;
+    if (column == QLatin1String("CARIKOD") && !m_codeEditable)
+        return;
+    shell::ValuePickerRequest request;
+    request.table = QStringLiteral("FIRMALAR");
+    request.column = column;
+    const QString value = shell::ValuePicker::pick(session(), this, request);
+    if (value != QLatin1String("-1") && isEditing())
+        setFormValue(column, value);
 }
 
 void Tfrm_firma_girisi::setCodeEditable(bool editable)
@@ -1089,10 +1127,6 @@ void Tfrm_firma_girisi::newInvoice()
     const std::optional<db::Row> card = currentCard();
     if (!card)
         return;
-    ScreenEntryCheck::require(db(), context(), QStringLiteral("fatura"));
-    session().context().newInvoiceBusy =
-        NewDocumentBusyGuard::check(db(), context().companyCode, NewDocumentBusyGuard::Kind::Invoice).busy ? QStringLiteral("E")
-                                                                                                           : QStringLiteral("H");
     const InvoiceKind kind = invoiceKindFor(card->text(u"MUSTERITIPI"));
     const QString kindText = kind == InvoiceKind::Purchase ? QStringLiteral("purchase")
                              : kind == InvoiceKind::Expense ? QStringLiteral("expense")
@@ -1113,7 +1147,7 @@ void Tfrm_firma_girisi::newInvoice()
                   {QStringLiteral("new"), true},
                   {QStringLiteral("invoiceKind"), kindText},
                   {QStringLiteral("preset"), preset}},
-                 QString());
+                 QStringLiteral("fatura"));
 }
 
 void Tfrm_firma_girisi::newCash()
@@ -1121,7 +1155,6 @@ void Tfrm_firma_girisi::newCash()
     const std::optional<db::Row> card = currentCard();
     if (!card)
         return;
-    ScreenEntryCheck::require(db(), context(), QStringLiteral("kasa"));
     const bool collection = cashModeFor(card->text(u"MUSTERITIPI")) == CashMode::Collection;
     launchScreen(session(), this, QStringLiteral("kasa"),
                  {{QStringLiteral("account"), card->text(u"CARIKOD")},
@@ -1129,7 +1162,7 @@ void Tfrm_firma_girisi::newCash()
                   {QStringLiteral("contact"), card->text(u"ILGILI")},
                   {QStringLiteral("new"), true},
                   {QStringLiteral("mode"), collection ? QStringLiteral("TAHSİLAT MAKBUZU") : QStringLiteral("TEDİYE MAKBUZU")}},
-                 QString());
+                 QStringLiteral("kasa"));
 }
 
 void Tfrm_firma_girisi::printStatement()

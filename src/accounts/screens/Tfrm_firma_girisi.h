@@ -98,6 +98,7 @@ private:
     QString formText(const QString& column) const;
     void setFormValue(const QString& column, const QVariant& value);
     void setCodeEditable(bool editable);
+    void pickEnteredValue(const QString& column);
     void updatePosition();
     void updateAlerts();
     void refreshPages();
