@@ -322,11 +322,8 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
                                                    {QStringLiteral("Bu Cari Karta Ait Senet"), QStringLiteral("senet")},
                                                    {QStringLiteral("Bu Cari Karta Ait Banka"), QStringLiteral("banka")}};
     for (const auto& [caption, module] : modules) {
-        QPushButton* b = sideButton(caption, [this, m = module] {
-            // Cheques and notes check the entry right; the cash and bank lists open as they are.
-            const bool entry = m == QLatin1String("cek") || m == QLatin1String("senet");
-            openModuleForCard(m, entry ? m : QString());
-        });
+        // Each list opens after the user's entry right for its module.
+        QPushButton* b = sideButton(caption, [this, m = module] { openModuleForCard(m, m); });
         b->setEnabled(shell::ScreenRegistry::instance().contains(module));
     }
     QPushButton* statement = sideButton(QStringLiteral("Cari Ekstre Yazdır"), [this] { printStatement(); });

@@ -1,0 +1,88 @@
+// An account's movement list with its running balance, and the balance panel, on a database of
+// 200,000 account movements: the list as the movement screen opens it (the first page, the
+// running balance worked out by the query) against the same rows read plainly; the panel's sum
+// and card write against the bare sum.
+#include "BenchData.h"
+#include "BenchSupport.h"
+
+#include "accounts/AccountBalance.h"
+#include "accounts/AccountMovements.h"
+#include "ui/DataGrid.h"
+
+#include <QRandomGenerator>
+
+namespace prg::bench {
+namespace {
+
+LargeDatabase& books()
+{
+    static LargeDatabase data;
+    return data;
+}
+
+void BM_AccountMovementList(benchmark::State& state)
+{
+    LargeDatabase& data = books();
+    QRandomGenerator rng(11);
+    double total = 0, floor = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        accounts::MovementListFilter f;
+        f.company = QStringLiteral("SISTEM");
+        f.account = accountCode(int(rng.bounded(LargeDatabase::kAccounts)));
+        f.running = true;
+        const accounts::ListQuery q = accounts::movementList(f);
+        total += secondsOf([&] {
+            ui::QueryModel model(data.db());
+            model.setQuery(q.sql, q.params, q.orderBy);
+            benchmark::DoNotOptimize(model.fetchedCount());
+        });
+        state.PauseTiming();
+        f.running = false;
+        const accounts::ListQuery plain = accounts::movementList(f);
+        floor += secondsOf([&] {
+            db::UnitOfWork uow(data.db(), db::UnitOfWork::Mode::ReadOnly);
+            db::Cursor c = uow.cursor(plain.sql + QStringLiteral(" order by ") + plain.orderBy, plain.params);
+            for (int i = 0; i < 200 && c.next(); ++i) {
+            }
+            uow.commit();
+        });
+        state.ResumeTiming();
+        ++runs;
+    }
+    reportFloor(state, total / runs, floor / runs);
+}
+BENCHMARK(BM_AccountMovementList)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_MovementBalancePanel(benchmark::State& state)
+{
+    LargeDatabase& data = books();
+    QRandomGenerator rng(12);
+    double total = 0, floor = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const QString code = accountCode(int(rng.bounded(LargeDatabase::kAccounts)));
+        total += secondsOf([&] {
+            db::UnitOfWork uow(data.db());
+            benchmark::DoNotOptimize(accounts::MovementBalance(uow, QStringLiteral("SISTEM"), code, QStringLiteral("TL")));
+            uow.commit();
+        });
+        state.PauseTiming();
+        floor += secondsOf([&] {
+            db::UnitOfWork uow(data.db());
+            const std::optional<db::Row> r = uow.first(
+                QStringLiteral("select sum(BORC), sum(ALACAK) from CARI_HAREKET where SIRKETKODU = ? and CARIKOD = ? and PARABIRIMI = ?"),
+                {QStringLiteral("SISTEM"), code, QStringLiteral("TL")});
+            uow.execute(QStringLiteral("update FIRMALAR set BORC = ?, ALACAK = ? where SIRKETKODU = ? and CARIKOD = ?"),
+                        {r->at(0), r->at(1), QStringLiteral("SISTEM"), code});
+            uow.commit();
+        });
+        state.ResumeTiming();
+        ++runs;
+    }
+    reportFloor(state, total / runs, floor / runs);
+}
+BENCHMARK(BM_MovementBalancePanel)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+} // namespace
+} // namespace prg::bench
