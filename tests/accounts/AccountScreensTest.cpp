@@ -350,3 +350,32 @@ TEST_F(AccountScreensTest, MovementPanelRunningBalanceAndDateRange)
     EXPECT_EQ(screen.grid()->model()->displayText(0, screen.grid()->model()->columnIndex(u"BAKIYE"_s)), u"-30,00"_s);
     EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 }
+
+TEST_F(AccountScreensTest, BalanceWritesNeedSaveAndNewRecordRights)
+{
+    addCard(u"A"_s, u"KAYNAK"_s);
+    addCard(u"B"_s, u"HEDEF"_s);
+    addMovement(u"A"_s, 90, 0);
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update FIRMALAR set BAKIYE = 90, DURUM = 'B' where CARIKOD = 'A'"_s);
+        uow.execute(u"update KULLANICILAR set YENIKAYIT = 'H' where MODULADI in ('cari', 'cari hareket')"_s);
+        uow.commit();
+    }
+    Tfrm_firma_girisi card(session(), nullptr, {u"A"_s, false});
+    ASSERT_TRUE(card.showCode(u"A"_s));
+    for (QAction* a : card.listMenu()->actions())
+        if (a->text().startsWith(u"Bakiyeyi"_s))
+            a->trigger();
+    card.openingBox()->setChecked(true);
+    card.openingAmount()->setText(u"10"_s);
+    card.openingButton()->click();
+    EXPECT_EQ(boxes().texts(), QStringList(3, texts::kNotAuthorised));
+
+    Tfrm_cari_hareket movements(session(), u"A"_s, u"KAYNAK"_s);
+    movements.action(u"Virman Yap"_s)->trigger();
+    EXPECT_TRUE(movements.transferPanel()->isHidden());
+    EXPECT_EQ(boxes().last(), texts::kNotAuthorised);
+    EXPECT_EQ(count(u"CARI_HAREKET"_s), 1);
+    EXPECT_EQ(count(u"KASA"_s), 0);
+}
