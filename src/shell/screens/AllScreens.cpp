@@ -8,8 +8,8 @@ namespace prg::shell {
 // One line per subsystem that has screens: its registration function adds them.
 void registerAllScreens()
 {
-    accounts::registerAccountScreens();
     stock::registerStockScreens();
+    accounts::registerAccountScreens();
 }
 
 } // namespace prg::shell
