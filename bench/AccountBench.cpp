@@ -29,7 +29,7 @@ void BM_AccountMovementList(benchmark::State& state)
     for (auto _ : state) {
         accounts::MovementListFilter f;
         f.company = QStringLiteral("SISTEM");
-        f.account = accountCode(int(rng.bounded(LargeDatabase::kAccounts)));
+        f.account = accountCode(int(rng.bounded(LargeDatabase::kCustomers)));
         f.running = true;
         const accounts::ListQuery q = accounts::movementList(f);
         total += secondsOf([&] {
@@ -61,7 +61,7 @@ void BM_MovementBalancePanel(benchmark::State& state)
     double total = 0, floor = 0;
     int runs = 0;
     for (auto _ : state) {
-        const QString code = accountCode(int(rng.bounded(LargeDatabase::kAccounts)));
+        const QString code = accountCode(int(rng.bounded(LargeDatabase::kCustomers)));
         total += secondsOf([&] {
             db::UnitOfWork uow(data.db());
             benchmark::DoNotOptimize(accounts::MovementBalance(uow, QStringLiteral("SISTEM"), code, QStringLiteral("TL")));
