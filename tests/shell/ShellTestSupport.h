@@ -4,14 +4,19 @@
 // were opened, and rows for the fixtures.
 
 #include "foundation/Session.h"
+#include "shell/WebLinks.h"
 #include "shell/screens/ScreenRegistry.h"
 #include "support/ScriptedMessages.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -66,5 +71,47 @@ public:
     // Runs while a stand-in is open (then it closes unless the callback closed it).
     std::function<void(QDialog*)> whileOpen;
 };
+
+// Records the web addresses the program asks the desktop to open; opens nothing.
+class RecordingLinks : public shell::LinkOpener {
+public:
+    RecordingLinks() : m_previous(shell::LinkOpener::install(this)) {}
+    ~RecordingLinks() override { shell::LinkOpener::install(m_previous); }
+    bool open(const QUrl& url) override
+    {
+        opened << url.toString();
+        return true;
+    }
+    QStringList opened;
+
+private:
+    shell::LinkOpener* m_previous;
+};
+
+// Shows `w` and makes it the active window, so that its shortcuts reach it.
+inline bool activate(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Runs `body` once the next modal dialog is up (a dialog shown with exec() blocks the test
+// until it closes): polls for QApplication::activeModalWidget() other than `except` and
+// makes it the active window first.
+inline void whenModal(std::function<void(QWidget*)> body, QWidget* except = nullptr, int triesLeft = 200)
+{
+    QTimer::singleShot(10, [body = std::move(body), except, triesLeft]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != except && modal->isVisible()) {
+            EXPECT_TRUE(activate(modal));
+            body(modal);
+        }
+        else if (triesLeft > 0)
+            whenModal(std::move(body), except, triesLeft - 1);
+        else
+            ADD_FAILURE() << "no modal dialog came up";
+    });
+}
 
 } // namespace prg::test
