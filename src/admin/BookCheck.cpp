@@ -187,7 +187,7 @@ std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company)
     };
     const Orphans checks[] = {
         {"stok hareketi", "select count(*) from STOKHAREKETI h where h.SIRKETKODU = ? and h.ISLEMCINSI = 'FATURA' and not exists "
-                          "(select 1 from FATURA f where cast(f.KAYITNO as varchar(25)) = h.STOKHAREKETKODU and f.SIRKETKODU = h.SIRKETKODU)"},
+                          "(select 1 from FATURA f where f.KAYITNO = h.STOKHAREKETKODU and f.SIRKETKODU = h.SIRKETKODU)"},
         {"cari hareket", "select count(*) from CARI_HAREKET c where c.SIRKETKODU = ? and c.EVRAKCINSI = 'FTR' and not exists "
                          "(select 1 from FATURA f where f.KAYITNO = c.EVRAKKAYITNO and f.SIRKETKODU = c.SIRKETKODU)"},
         {"kasa", "select count(*) from KASA k where k.SIRKETKODU = ? and k.EVRAKTURU = 'FTR' and not exists "

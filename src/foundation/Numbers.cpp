@@ -1,9 +1,9 @@
 #include "foundation/Numbers.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace prg {
@@ -140,7 +140,12 @@ QString formatNumber(double value, const QString& mask)
         return section; // a mask without digits is shown as it is
     const QString prefix = section.left(first);
     const QString suffix = section.mid(last + 1);
-    const QString digits = section.mid(first, last - first + 1);
+    QString digits = section.mid(first, last - first + 1);
+    // "0,00" and "0,##" are decimals written the Turkish way, with a comma before the
+    // decimal places; "#,##" and "#,##0" keep the comma as the thousands sign.
+    if (digits.size() > 2 && digits.size() < 5 && digits.startsWith(QLatin1String("0,")) && digits.count(QLatin1Char(',')) == 1 &&
+        !digits.contains(QLatin1Char('.')))
+        digits[1] = QLatin1Char('.');
     const int point = digits.indexOf(QLatin1Char('.'));
     const QString intMask = point < 0 ? digits : digits.left(point);
     const QString fracMask = point < 0 ? QString() : digits.mid(point + 1);
@@ -168,7 +173,7 @@ QString formatNumber(double value, const QString& mask)
     QString out = whole;
     if (!fraction.isEmpty())
         out += QLatin1Char(',') + fraction;
-    const bool isZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool isZero = std::none_of(out.cbegin(), out.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     if (r.negative && !signInMask && !isZero)
         out.prepend(QLatin1Char('-'));
     return prefix + out + suffix;

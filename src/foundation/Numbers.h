@@ -21,6 +21,7 @@ double safeDivide(double a, double b);
 // Turkish separators: "#,###.00" gives "1.234,56", "#.000" gives "1234,560", "0" gives "1235".
 // In the mask "," asks for thousands separators and "." marks the decimals; "0" is a digit
 // always shown, "#" a digit shown when needed. The whole part shows at least one digit.
+// "0,00" and "0,##" are read the Turkish way, the comma before the decimals ("12,50", "12,5").
 // Text before and after the digits is kept ("#,###.00 TL"). A mask with ";" has sections
 // for positive;negative;zero values.
 QString formatNumber(double value, const QString& mask);

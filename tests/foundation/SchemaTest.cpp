@@ -92,7 +92,7 @@ TEST_F(Schema, VerifyReportsAMissingOrRetypedColumnAMissingGeneratorAndIndex)
     EXPECT_TRUE(found.contains(QStringLiteral("Sütun türü farklı: FATURA.FATURANO beklenen VARCHAR(15), bulunan VARCHAR(30)")));
     EXPECT_TRUE(found.contains(QStringLiteral("Sütun türü farklı: CARI_HAREKET.KAYITNO beklenen INTEGER, bulunan VARCHAR(20)")));
     EXPECT_TRUE(found.contains(QStringLiteral("Sayaç yok: AUTOINCKASA (KASA tablosunun anahtarı)")));
-    EXPECT_TRUE(found.contains(QStringLiteral("Dizin yok: IX_CARIHAR_CARIKOD (CARI_HAREKET: SIRKETKODU,CARIKOD)")));
+    EXPECT_TRUE(found.contains(QStringLiteral("Dizin yok: IX_CARIHAR_CARIKOD (CARI_HAREKET: CARIKOD,SIRKETKODU)")));
     EXPECT_EQ(found.size(), 5);
 }
 

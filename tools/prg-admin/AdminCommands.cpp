@@ -7,6 +7,9 @@
 #include "foundation/schema/SchemaCreate.h"
 #include "foundation/schema/SchemaUpgrade.h"
 #include "foundation/schema/SchemaVerify.h"
+#include "reporting/Report.h"
+#include "reporting/ReportError.h"
+#include "reporting/ReportRendering.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -41,6 +44,8 @@ const char* kUsage =
     "  prg-admin sql     [VERITABANI] --query \"select ...\"\n"
     "  prg-admin demo    [VERITABANI] --size small|medium|large [--seed N]\n"
     "  prg-admin check   [VERITABANI] [--company KOD]\n"
+    "  prg-admin stats   [VERITABANI]\n"
+    "  prg-admin report  SABLON [VERITABANI] --query \"select ...\" [--set AD=DEGER ...] [--pdf CIKTI.pdf] [--layout]\n"
     "VERITABANI bir dosya yolu ya da sunucu için \"sunucu:yol\"; verilmezse prg.ini'deki veritabanı kullanılır.\n";
 
 // Splits "--name value" options from the positional arguments.
@@ -52,12 +57,14 @@ struct Args {
     QString option(const QString& name) const { return options.value(name); }
 };
 
-Args parse(const QStringList& args, const QStringList& valueOptions)
+Args parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flags = {})
 {
     Args a;
     for (int i = 0; i < args.size(); ++i) {
         const QString& s = args[i];
-        if (s.startsWith(QLatin1String("--"))) {
+        if (flags.contains(s)) {
+            a.options.insert(s, QString());
+        } else if (s.startsWith(QLatin1String("--"))) {
             if (!valueOptions.contains(s)) {
                 a.error = QStringLiteral("Bilinmeyen seçenek: %1").arg(s);
                 return a;
@@ -201,9 +208,18 @@ int demo(const Args& a)
         uow.commit();
     }
     const admin::DemoReport report = admin::fillDemoCompany(db, options, [](const QString& line) { out() << line << Qt::endl; });
+    schema::refreshIndexStatistics(db);
     out() << QStringLiteral("Örnek veriler %1 şirketine yazıldı:").arg(options.company) << Qt::endl;
     for (const QString& line : report.lines())
         out() << QStringLiteral("  ") << line << Qt::endl;
+    return 0;
+}
+
+int stats(const Args& a)
+{
+    db::Database db(connectionFor(a.positional));
+    schema::refreshIndexStatistics(db);
+    out() << QStringLiteral("Dizin istatistikleri güncellendi.") << Qt::endl;
     return 0;
 }
 
@@ -223,10 +239,68 @@ int check(const Args& a)
     return findings == 0 ? 0 : 1;
 }
 
+// Renders a template over the rows of one read-only SELECT: to a PDF file, or as the layout
+// dump (one line per placed object) on the standard output.
+int report(const Args& a)
+{
+    if (a.positional.isEmpty()) {
+        err() << QStringLiteral("Şablon adı gerekli (örneğin carihareket.frf).") << Qt::endl;
+        return 2;
+    }
+    const QString query = a.option(QStringLiteral("--query"));
+    if (query.trimmed().isEmpty()) {
+        err() << QStringLiteral("--query ile bir SELECT verilmeli.") << Qt::endl;
+        return 2;
+    }
+    const QString pdf = a.option(QStringLiteral("--pdf"));
+    const bool layout = a.options.contains(QStringLiteral("--layout"));
+    if (pdf.isEmpty() && !layout) {
+        err() << QStringLiteral("--pdf ya da --layout verilmeli.") << Qt::endl;
+        return 2;
+    }
+    reporting::ReportValues values;
+    QStringList sets = a.options.values(QStringLiteral("--set"));
+    std::reverse(sets.begin(), sets.end()); // QMultiMap gives the last one first
+    for (const QString& s : sets) {
+        const qsizetype eq = s.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            err() << QStringLiteral("--set AD=DEGER biçiminde olmalı: %1").arg(s) << Qt::endl;
+            return 2;
+        }
+        values.append(s.left(eq), s.mid(eq + 1));
+    }
+    // A bare name is read from the program folder, like the program does; a name with a
+    // folder (templates/carihareket.frf) lets a template be checked before it is installed.
+    const QString templateArg = a.positional.first();
+    const QFileInfo templateFile(templateArg);
+    const bool bare = !templateArg.contains(QLatin1Char('/')) && !templateArg.contains(QLatin1Char('\\'));
+    try {
+        reporting::Report r = reporting::Report::load(bare ? programFolder() : templateFile.absolutePath(), templateFile.fileName());
+        r.setValues(values);
+        db::Database db(connectionFor(a.positional.mid(1)));
+        // A read-only transaction: whatever the text says, nothing can be written through it.
+        db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
+        r.setData(reporting::queryDataSet(uow, query));
+        const reporting::ReportDocument doc = r.layout();
+        uow.commit();
+        if (!pdf.isEmpty()) {
+            reporting::writePdf(doc, pdf);
+            out() << QStringLiteral("%1 yazıldı: %2 sayfa.").arg(QFileInfo(pdf).absoluteFilePath()).arg(doc.pageCount()) << Qt::endl;
+        }
+        if (layout)
+            out() << doc.layoutText() << Qt::flush;
+    } catch (const reporting::ReportError& e) {
+        err() << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 struct Command {
     QString name;
     QStringList valueOptions;
     std::function<int(const Args&)> run;
+    QStringList flags = {};
 };
 
 } // namespace
@@ -244,13 +318,16 @@ int run(const QStringList& args)
         {QStringLiteral("sql"), {QStringLiteral("--query")}, sql},
         {QStringLiteral("demo"), {QStringLiteral("--size"), QStringLiteral("--seed")}, demo},
         {QStringLiteral("check"), {QStringLiteral("--company")}, check},
+        {QStringLiteral("stats"), {}, stats},
+        {QStringLiteral("report"), {QStringLiteral("--query"), QStringLiteral("--set"), QStringLiteral("--pdf")}, report,
+         {QStringLiteral("--layout")}},
     };
     auto it = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.name == args.first(); });
     if (it == commands.end()) {
         err() << QStringLiteral("Bilinmeyen komut: %1\n").arg(args.first()) << kUsage;
         return 2;
     }
-    const Args a = parse(args.mid(1), it->valueOptions);
+    const Args a = parse(args.mid(1), it->valueOptions, it->flags);
     if (!a.error.isEmpty()) {
         err() << a.error << '\n' << kUsage;
         return 2;

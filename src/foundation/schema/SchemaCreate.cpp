@@ -74,6 +74,17 @@ void addCompany(db::UnitOfWork& uow, const QString& companyCode, const QString& 
         uow.execute(sql, {uow.nextKey(QStringLiteral("AUTOINCKULLANICILAR")), userCode, module, companyCode});
 }
 
+void refreshIndexStatistics(db::Database& db)
+{
+    QStringList names;
+    for (const db::Row& r : db.read(QStringLiteral("select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0")))
+        names << r.at(0).toString();
+    db::UnitOfWork uow(db);
+    for (const QString& name : names)
+        uow.execute(QStringLiteral("SET STATISTICS INDEX %1").arg(name)); // names come from the system tables
+    uow.commit();
+}
+
 void createDatabase(const db::ConnectionSettings& settings, const CreateOptions& options)
 {
     db::Database::createEmpty(settings);

@@ -29,6 +29,12 @@ QString createIndexStatement(const IndexDef& index);
 // of each to the first user in company "SISTEM".
 const QStringList& moduleNames();
 
+// Recomputes the selectivity the server keeps for every index of the database. The server
+// plans queries by it and never updates it by itself: an index made on an empty table looks
+// perfectly selective for ever. Run after loading much data and now and then on a growing
+// database (the upgrade and the admin tool's "stats" command do).
+void refreshIndexStatistics(db::Database& db);
+
 // Adds a company (a SIRKETLER row) and gives `userCode` all rights in it for every module.
 void addCompany(db::UnitOfWork& uow, const QString& companyCode, const QString& name, int userCode = 3);
 

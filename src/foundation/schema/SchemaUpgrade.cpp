@@ -349,6 +349,13 @@ UpgradeReport SchemaUpgrade::run(db::Database& db, const UpgradeOptions& options
     Runner runner(db, options, report);
     runFixedEntries(db, runner);
     runOwnSteps(db, runner);
+    if (report.ok()) {
+        try {
+            refreshIndexStatistics(db);
+        } catch (const db::DbError&) {
+            // Statistics only steer the server's plans; a failure here changes no data.
+        }
+    }
     return report;
 }
 

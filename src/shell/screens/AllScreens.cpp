@@ -1,10 +1,12 @@
 #include "shell/screens/ScreenRegistry.h"
+#include "stock/screens/StockScreens.h"
 
 namespace prg::shell {
 
 // One line per subsystem that has screens: its registration function adds them.
 void registerAllScreens()
 {
+    stock::registerStockScreens();
 }
 
 } // namespace prg::shell
