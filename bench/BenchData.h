@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Session.h"
 #include "foundation/db/Database.h"
 
 #include <QString>
@@ -8,25 +9,31 @@
 
 namespace prg::bench {
 
-// A database of the size a shop reaches after years: 20,000 items, 5,000 accounts, 1,000,000
-// stock movements (50 per item) and 200,000 account movements (40 per account), in company
-// "SISTEM". Made once by bare SQL into bench-data/ beside the build and reused; each run works
-// on a fresh copy of it.
+// The large demo books (prg-admin demo --size large --seed 1): 20,000 items, 5,000 accounts,
+// about 1,000,000 stock movements and 200,000 account movements in company "SISTEM". Made
+// once into bench-data/ beside the build (that takes minutes) and reused; each benchmark
+// works on a fresh copy of it.
 class LargeDatabase {
 public:
     LargeDatabase();
     ~LargeDatabase();
     db::Database& db() { return *m_db; }
+    // A signed-in session on the copy, for benchmarks that open screens.
+    Session& session();
 
     static constexpr int kItems = 20000;
-    static constexpr int kAccounts = 5000;
+    static constexpr int kCustomers = 4000;
+
+    // Makes the master copy when it is missing (bench/run.sh calls it before the benchmarks).
+    static QString ensureMaster();
 
 private:
-    QString m_path;
+    QString m_folder;
     std::unique_ptr<db::Database> m_db;
+    std::unique_ptr<Session> m_session;
 };
 
-// Item and account codes of the large database.
+// Item and customer codes of the demo books (0-based index).
 QString itemCode(int i);
 QString accountCode(int i);
 

@@ -25,7 +25,7 @@ qint64 newInvoice(db::Database& db, int lines, QRandomGenerator& rng)
     h.set(QStringLiteral("FATURATURU"), documents::kSalesInvoice);
     h.set(QStringLiteral("ACIKKAPALI"), documents::kPaidCash);
     h.set(QStringLiteral("FATURADURUMU"), documents::kNewInvoice);
-    h.set(QStringLiteral("CARIKOD"), accountCode(int(rng.bounded(LargeDatabase::kAccounts))));
+    h.set(QStringLiteral("CARIKOD"), accountCode(int(rng.bounded(LargeDatabase::kCustomers))));
     h.set(QStringLiteral("CARIUNVAN"), QStringLiteral("Müşteri"));
     h.set(QStringLiteral("KDVORANI"), 0.0);
     h.set(QStringLiteral("EVRAKCINSI"), documents::kInvoiceLink);
@@ -109,6 +109,92 @@ void BM_PostInvoice(benchmark::State& state)
     reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_PostInvoice)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The second "Değiştir" of a posted 50-line invoice: every row it wrote removed and written
+// again. The floor removes the same rows by their links and writes them anew in bare SQL.
+void BM_ChangeAndRepostInvoice(benchmark::State& state)
+{
+    LargeDatabase data;
+    QRandomGenerator rng(43);
+    double total = 0, floor = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 key = newInvoice(data.db(), 50, rng);
+        {
+            db::UnitOfWork uow(data.db());
+            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
+            uow.commit();
+        }
+        floor += secondsOf([&] {
+            db::UnitOfWork uow(data.db());
+            for (const char* sql : {"delete from STOKHAREKETI where STOKHAREKETKODU = ? and SIRKETKODU = 'SISTEM' and ISLEMCINSI = 'FATURA'",
+                                    "delete from CARI_HAREKET where EVRAKKAYITNO = ? and SIRKETKODU = 'SISTEM' and EVRAKCINSI = 'FTR'",
+                                    "delete from KASA where EVRAKKAYITNO = ? and SIRKETKODU = 'SISTEM' and EVRAKTURU = 'FTR'",
+                                    "delete from TTUTARLARI where EVRAKKAYITNO = ? and SIRKETKODU = 'SISTEM' and EVRAKCINSI = 'FTR'"})
+                uow.execute(QString::fromLatin1(sql), {key});
+            uow.commit();
+            floorPosting(data.db(), key);
+        });
+        state.ResumeTiming();
+        total += secondsOf([&] {
+            db::UnitOfWork uow(data.db());
+            documents::InvoicePosting posting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {});
+            posting.beginChange(key);
+            posting.post(key);
+            uow.commit();
+        });
+        ++runs;
+    }
+    reportFloor(state, total / runs, floor / runs);
+}
+BENCHMARK(BM_ChangeAndRepostInvoice)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Cancelling a posted 50-line invoice, against removing its rows and marking it in bare SQL.
+void BM_CancelInvoice(benchmark::State& state)
+{
+    LargeDatabase data;
+    QRandomGenerator rng(44);
+    double total = 0, floor = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qint64 keys[2];
+        for (qint64& key : keys) {
+            key = newInvoice(data.db(), 50, rng);
+            db::UnitOfWork uow(data.db());
+            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
+            uow.commit();
+        }
+        floor += secondsOf([&] {
+            db::UnitOfWork uow(data.db());
+            const QStringList items = [&] {
+                QStringList out;
+                uow.forEach(QStringLiteral("select distinct STOKNO from STOKHAREKETI where STOKHAREKETKODU = ? and ISLEMCINSI = 'FATURA'"),
+                            {QString::number(keys[0])}, [&](const db::Row& r) { out << r.text(u"STOKNO"); });
+                return out;
+            }();
+            uow.execute(QStringLiteral("delete from STOKHAREKETI where STOKHAREKETKODU = ? and ISLEMCINSI = 'FATURA'"), {QString::number(keys[0])});
+            for (const QString& item : items)
+                uow.execute(QStringLiteral("update STOK s set TOPLAMCIKISMIKTARI = (select sum(CIKISMIKTAR) from STOKHAREKETI h "
+                                           "where h.SIRKETKODU = s.SIRKETKODU and h.STOKNO = s.STOKNO) where SIRKETKODU = 'SISTEM' and STOKNO = ?"),
+                            {item});
+            uow.execute(QStringLiteral("delete from CARI_HAREKET where EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR'"), {keys[0]});
+            uow.execute(QStringLiteral("delete from KASA where EVRAKKAYITNO = ? and EVRAKTURU = 'FTR'"), {keys[0]});
+            uow.execute(QStringLiteral("update FATURA set FATURADURUMU = 'İPTAL' where KAYITNO = ?"), {keys[0]});
+            uow.commit();
+        });
+        state.ResumeTiming();
+        total += secondsOf([&] {
+            db::UnitOfWork uow(data.db());
+            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).cancel(keys[1]);
+            uow.commit();
+        });
+        ++runs;
+    }
+    reportFloor(state, total / runs, floor / runs);
+}
+BENCHMARK(BM_CancelInvoice)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 } // namespace prg::bench

@@ -1,5 +1,8 @@
 #include "accounts/AccountBalance.h"
 
+#include "foundation/Numbers.h"
+#include "foundation/Refusal.h"
+
 namespace prg::accounts {
 
 QString balanceState(double balance)
@@ -9,6 +12,15 @@ QString balanceState(double balance)
     if (balance < 0)
         return QStringLiteral("A");
     return QStringLiteral("S");
+}
+
+QString balanceSideWord(double balance)
+{
+    if (balance > 0)
+        return QStringLiteral("Borc");
+    if (balance < 0)
+        return QStringLiteral("Alacak");
+    return QStringLiteral("Sıfır");
 }
 
 Balance sumAccountMovements(db::UnitOfWork& uow, const QString& company, const QString& accountCode,
@@ -46,6 +58,65 @@ std::optional<Balance> AccountBalanceUpdate(db::UnitOfWork& uow, const QString& 
     const Balance b = sumAccountMovements(uow, company, accountCode);
     storeCardBalance(uow, company, accountCode, b);
     return b;
+}
+
+Balance AccountBalanceUpdateOrStop(db::UnitOfWork& uow, const QString& company, const QString& accountCode)
+{
+    const std::optional<Balance> b = AccountBalanceUpdate(uow, company, accountCode);
+    if (!b)
+        throw Refusal::silent();
+    return *b;
+}
+
+std::optional<CardBalance> CardBalanceRefresh(db::UnitOfWork& uow, const QString& company, const QString& accountCode,
+                                              const QString& defaultCurrency)
+{
+    if (accountCode.trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<db::Row> card = uow.first(
+        QStringLiteral("select first 1 HESAPPARABIRIMI from FIRMALAR where SIRKETKODU = ? and CARIKOD = ?"), {company, accountCode});
+    if (!card)
+        return std::nullopt;
+    const QString fallback = defaultCurrency.trimmed().isEmpty() ? QStringLiteral("TL") : defaultCurrency.trimmed();
+    CardBalance out;
+    out.currency = card->text(u"HESAPPARABIRIMI").trimmed();
+    if (out.currency.isEmpty())
+        out.currency = fallback;
+    out.balance = sumAccountMovements(uow, company, accountCode, out.currency);
+    out.unpaidDocuments = db::variantNumber(uow.scalar(
+        QStringLiteral("select sum(VADELITUTAR) from SENETLER where SIRKETKODU = ? and GIRISCARIKODU = ? and PARABIRIMI = ? "
+                       "and ODEMEDURUMU = ? and SENETTURU = ?"),
+        {company, accountCode, fallback, QStringLiteral("PORTFÖY"), QStringLiteral("MÜŞTERİ")}));
+    uow.execute(QStringLiteral("update FIRMALAR set BORC = ?, ALACAK = ?, BAKIYE = ?, DURUM = ?, ODENMEMISEVRAKTUTARI = ? "
+                               "where SIRKETKODU = ? and CARIKOD = ?"),
+                {out.balance.debit, out.balance.credit, out.balance.balance, out.balance.state, out.unpaidDocuments, company,
+                 accountCode});
+    return out;
+}
+
+Balance MovementBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const QString& currency,
+                        const std::optional<QDateTime>& dueUntil)
+{
+    const QString cur = currency.trimmed().isEmpty() ? QStringLiteral("TL") : currency.trimmed();
+    if (accountCode.trimmed().isEmpty())
+        return Balance{};
+    const Balance all = sumAccountMovements(uow, company, accountCode, cur);
+    storeCardBalance(uow, company, accountCode, all);
+    if (!dueUntil)
+        return all;
+    return sumAccountMovements(uow, company, accountCode, cur, dueUntil);
+}
+
+std::vector<double> runningBalances(const std::vector<std::pair<double, double>>& debitCredit)
+{
+    std::vector<double> out;
+    out.reserve(debitCredit.size());
+    double running = 0;
+    for (const auto& [debit, credit] : debitCredit) {
+        running = roundMoney(running + debit - credit);
+        out.push_back(running);
+    }
+    return out;
 }
 
 } // namespace prg::accounts

@@ -16,6 +16,8 @@ DesktopOpener* g_installed = nullptr;
 
 } // namespace
 
+bool DesktopOpener::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
 DesktopOpener& DesktopOpener::instance()
 {
     static SystemDesktopOpener system;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace prg {
 
@@ -12,6 +13,9 @@ public:
     virtual ~DesktopOpener() = default;
     // Returns false when the desktop could not open the file.
     virtual bool open(const QString& path) = 0;
+    // Opens a web or mail address with the desktop's browser or mail program. Callers pass only
+    // addresses they have checked (http, https, mailto). Returns false when it could not.
+    virtual bool openUrl(const QUrl& url);
 
     // The instance in use: the one installed last, else the desktop's own.
     static DesktopOpener& instance();

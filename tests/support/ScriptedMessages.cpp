@@ -109,6 +109,12 @@ bool RecordingOpener::open(const QString& path)
     return result;
 }
 
+bool RecordingOpener::openUrl(const QUrl& url)
+{
+    opened << url.toString();
+    return result;
+}
+
 std::unique_ptr<Session> makeSession(db::Database& db, const TestProgramFolder& folder, const QString& company)
 {
     SignInContext c;

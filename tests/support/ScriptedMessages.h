@@ -72,6 +72,8 @@ public:
     RecordingOpener();
     ~RecordingOpener() override;
     bool open(const QString& path) override;
+    // Web and mail addresses are recorded as their text ("mailto:a@b.com").
+    bool openUrl(const QUrl& url) override;
 
     QStringList opened;
     bool result = true;

@@ -1,0 +1,560 @@
+#include "accounts/screens/Tfrm_cari_hareket.h"
+
+#include "accounts/screens/Launch.h"
+#include "accounts/screens/Tfrm_cari_detay.h"
+#include "accounts/screens/Tfrm_carihareket_ara.h"
+#include "accounts/screens/Tfrm_firmaadi_ara.h"
+#include "foundation/Numbers.h"
+#include "foundation/RecordNumbering.h"
+#include "foundation/Refusal.h"
+#include "foundation/SqlValue.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace prg::accounts {
+
+namespace {
+
+ui::ScreenInfo movementScreenInfo()
+{
+    ui::ScreenInfo i;
+    i.title = QStringLiteral("Cari Hareket");
+    i.module = QStringLiteral("cari hareket");
+    i.parameters = movementParameterLayout();
+    return i;
+}
+
+QLabel* panelValue(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(QStringLiteral("0"), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(110);
+    l->setFrameShape(QFrame::StyledPanel);
+    return l;
+}
+
+const QString kMask = QStringLiteral("#,###.00");
+
+} // namespace
+
+Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCode, const QString& accountTitle, QWidget* parent)
+    : ModuleScreen(session, movementScreenInfo(), parent)
+    , m_accountCode(accountCode)
+    , m_accountTitle(accountTitle)
+{
+    setObjectName(QStringLiteral("Tfrm_cari_hareket"));
+    setCaptionSuffix(QStringLiteral("         ") + QStringLiteral("Carı Ünvan :") + m_accountTitle);
+    const QString code1 = parameters().value(1).isEmpty() ? QStringLiteral("Özel kod 1") : parameters().value(1);
+    const QString code2 = parameters().value(2).isEmpty() ? QStringLiteral("Özel kod 2") : parameters().value(2);
+
+    using ui::Field;
+    m_form = new ui::RecordForm(QStringLiteral("CARI_HAREKET"),
+                                {Field::text(QStringLiteral("Kayıt No"), QStringLiteral("KAYITNO")).readOnly(),
+                                 Field::text(QStringLiteral("Carı Kodu"), QStringLiteral("CARIKOD")).readOnly(),
+                                 Field::text(QStringLiteral("Carı Ünvan"), QStringLiteral("CARIUNVAN")).readOnly(),
+                                 Field::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAKNO")),
+                                 Field::date(QStringLiteral("İşlem Tarihi"), QStringLiteral("ISLEMTARIHI")),
+                                 Field::date(QStringLiteral("Vade Tarihi"), QStringLiteral("VADETARIHI")),
+                                 Field::choice(QStringLiteral("İşlem Türü"), QStringLiteral("ISLEMTURU"), manualMovementTypes()),
+                                 Field::choice(QStringLiteral("Döviz Türü"), QStringLiteral("PARABIRIMI"),
+                                               {QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")}),
+                                 Field::number(QStringLiteral("Borc"), QStringLiteral("BORC")),
+                                 Field::number(QStringLiteral("Alacak"), QStringLiteral("ALACAK")),
+                                 Field::text(code1, QStringLiteral("OZELKOD1")),
+                                 Field::text(code2, QStringLiteral("OZELKOD2")),
+                                 Field::text(QStringLiteral("Acıklama"), QStringLiteral("ACIKLAMA")),
+                                 Field::text(QStringLiteral("Ek Acıklama"), QStringLiteral("EKACIKLAMA"))},
+                                nullptr, 3, this);
+    auto* top = new QHBoxLayout();
+    top->addWidget(m_form, 1);
+    auto* picker = new QPushButton(QStringLiteral("..."), this);
+    picker->setObjectName(QStringLiteral("accountPicker"));
+    picker->setToolTip(QStringLiteral("Cari Arama"));
+    picker->setAutoDefault(false);
+    markViewControl(picker);
+    connect(picker, &QPushButton::clicked, this, [this] { pickAccountForRow(); });
+    top->addWidget(picker, 0, Qt::AlignTop);
+    body()->addLayout(top);
+
+    // The balance panel.
+    auto* panel = new QGroupBox(this);
+    auto* pl = new QHBoxLayout(panel);
+    m_debit = panelValue(panel, "panelDebit");
+    m_credit = panelValue(panel, "panelCredit");
+    m_balance = panelValue(panel, "panelBalance");
+    m_side = new QLabel(QStringLiteral("Sıfır"), panel);
+    m_side->setObjectName(QStringLiteral("panelSide"));
+    m_currency = new QLabel(QStringLiteral("TL"), panel);
+    m_currency->setObjectName(QStringLiteral("panelCurrency"));
+    pl->addWidget(new QLabel(QStringLiteral("Toplam Borc"), panel));
+    pl->addWidget(m_debit);
+    pl->addWidget(new QLabel(QStringLiteral("Toplam Alacak"), panel));
+    pl->addWidget(m_credit);
+    pl->addWidget(new QLabel(QStringLiteral("Bakiye"), panel));
+    pl->addWidget(m_balance);
+    pl->addWidget(m_side);
+    pl->addWidget(m_currency);
+    m_dueOnly = new QCheckBox(QStringLiteral("Vadesi Gelmemişleri "), panel);
+    m_dueOnly->setObjectName(QStringLiteral("dueOnly"));
+    markViewControl(m_dueOnly);
+    pl->addWidget(m_dueOnly);
+    auto* compute = new QPushButton(QStringLiteral("Hesapla"), panel);
+    compute->setAutoDefault(false);
+    markViewControl(compute);
+    connect(compute, &QPushButton::clicked, this, [this] { runCommand([this](db::UnitOfWork& uow) { refreshPanel(uow); }); });
+    pl->addWidget(compute);
+    auto* storeRunning = new QPushButton(QStringLiteral("Bakiye Güncelle"), panel);
+    storeRunning->setObjectName(QStringLiteral("storeRunning"));
+    storeRunning->setAutoDefault(false);
+    markViewControl(storeRunning);
+    connect(storeRunning, &QPushButton::clicked, this, [this] {
+        if (!flags().allows(Action::Save)) {
+            messages().warn(texts::kNotAuthorised);
+            return;
+        }
+        runCommand([this](db::UnitOfWork& uow) {
+            if (m_accountCode.isEmpty())
+                throw Refusal::silent();
+            storeRunningBalances(uow, listFilter());
+            refreshPanel(uow);
+            uow.commit();
+            relist();
+        });
+    });
+    pl->addWidget(storeRunning);
+    pl->addStretch(1);
+    body()->addWidget(panel);
+
+    // Order and date range.
+    auto* orderRow = new QHBoxLayout();
+    m_order = new QComboBox(this);
+    m_order->setObjectName(QStringLiteral("orderColumn"));
+    m_order->addItems(movementOrderColumns());
+    m_from = new QLineEdit(this);
+    m_from->setObjectName(QStringLiteral("fromDate"));
+    m_to = new QLineEdit(this);
+    m_to->setObjectName(QStringLiteral("toDate"));
+    for (QLineEdit* e : {m_from, m_to}) {
+        e->setPlaceholderText(QStringLiteral("  .  .    "));
+        e->setMaximumWidth(100);
+        markViewControl(e);
+    }
+    markViewControl(m_order);
+    auto* sortButton = new QPushButton(QStringLiteral("Carı Hareketleri  Sırala"), this);
+    sortButton->setObjectName(QStringLiteral("sortButton"));
+    sortButton->setAutoDefault(false);
+    markViewControl(sortButton);
+    connect(sortButton, &QPushButton::clicked, this, [this] { runGuarded([this] { relist(); }); });
+    orderRow->addWidget(new QLabel(QStringLiteral("Sıralama"), this));
+    orderRow->addWidget(m_order);
+    orderRow->addWidget(new QLabel(QStringLiteral("İşlem Tarihi"), this));
+    orderRow->addWidget(m_from);
+    orderRow->addWidget(m_to);
+    orderRow->addWidget(sortButton);
+    orderRow->addStretch(1);
+    body()->addLayout(orderRow);
+
+    // The transfer panel, over the list while a transfer is entered.
+    m_transferPanel = new QGroupBox(QStringLiteral("Virman"), this);
+    m_transferPanel->setObjectName(QStringLiteral("transferPanel"));
+    auto* tl = new QHBoxLayout(m_transferPanel);
+    m_transferForm = new ui::RecordForm(QStringLiteral("CARI_HAREKET"),
+                                        {Field::text(QStringLiteral("Virman Yapılacak Cari Kod"), QStringLiteral("CARIKOD")).readOnly(),
+                                         Field::text(QStringLiteral("Carı Ünvan"), QStringLiteral("CARIUNVAN")).readOnly(),
+                                         Field::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAKNO")),
+                                         Field::date(QStringLiteral("İşlem Tarihi"), QStringLiteral("ISLEMTARIHI")),
+                                         Field::date(QStringLiteral("Vade Tarihi"), QStringLiteral("VADETARIHI")),
+                                         Field::choice(QStringLiteral("Para Birimi"), QStringLiteral("PARABIRIMI"),
+                                                       {QStringLiteral("TL"), QStringLiteral("YTL"), QStringLiteral("USD"), QStringLiteral("EURO")}),
+                                         Field::text(QStringLiteral("Acıklama"), QStringLiteral("ACIKLAMA")),
+                                         Field::number(QStringLiteral("Borc"), QStringLiteral("BORC")),
+                                         Field::number(QStringLiteral("Alacak"), QStringLiteral("ALACAK"))},
+                                        nullptr, 3, m_transferPanel);
+    tl->addWidget(m_transferForm, 1);
+    auto* tButtons = new QVBoxLayout();
+    auto* target = new QPushButton(QStringLiteral("..."), m_transferPanel);
+    target->setObjectName(QStringLiteral("transferTarget"));
+    target->setToolTip(movementtexts::kTransferSearchCaption);
+    auto* go = new QPushButton(QStringLiteral("Virman Yap"), m_transferPanel);
+    go->setObjectName(QStringLiteral("transferGo"));
+    auto* stop = new QPushButton(QStringLiteral("Vazgeç"), m_transferPanel);
+    stop->setObjectName(QStringLiteral("transferCancel"));
+    for (QPushButton* b : {target, go, stop}) {
+        b->setAutoDefault(false);
+        markViewControl(b);
+        tButtons->addWidget(b);
+    }
+    tl->addLayout(tButtons);
+    // The panel keeps its own fields writable; the screen's lock does not reach them.
+    for (QWidget* w : m_transferForm->findChildren<QWidget*>())
+        markViewControl(w);
+    m_transferPanel->hide();
+    body()->addWidget(m_transferPanel);
+    connect(target, &QPushButton::clicked, this, [this] {
+        if (std::optional<AccountChoice> a = pickAccount(this->session(), this, movementtexts::kTransferSearchCaption))
+            chooseTransferTarget(a->code);
+    });
+    connect(go, &QPushButton::clicked, this, [this] {
+        if (!flags().allowsAll({Action::NewRecord, Action::Save})) {
+            messages().warn(texts::kNotAuthorised);
+            return;
+        }
+        runCommand([this](db::UnitOfWork& uow) { doTransfer(uow); });
+    });
+    connect(stop, &QPushButton::clicked, this, [this] { m_transferPanel->hide(); });
+
+    m_grid = new ui::DataGrid(db(), this);
+    m_grid->setColumns(movementGridColumns(code1, code2));
+    m_grid->view()->setToolTip(QStringLiteral("Cari Hareketin Detayını Görmek için Sectiğiniz Kayda çift Tıklayınız"));
+    body()->addWidget(m_grid, 1);
+    connect(m_grid, &ui::DataGrid::currentRowChanged, this, [this] {
+        if (!isEditing())
+            loadCurrent();
+    });
+    connect(m_grid, &ui::DataGrid::rowActivated, this, [this](int row) { openSourceOf(row); });
+
+    // Special-code arithmetic when the user leaves either code.
+    for (const char* column : {"OZELKOD1", "OZELKOD2"})
+        if (auto* edit = qobject_cast<QLineEdit*>(m_form->editor(QString::fromLatin1(column))))
+            connect(edit, &QLineEdit::editingFinished, this, [this] { specialCodeLeft(); });
+
+    const QStringList mainMenu{QStringLiteral("Cari Hareket")};
+    addCommand(QStringLiteral("Kaydet"), Qt::Key_F5).menu(mainMenu).button().guard(Action::Save)
+        .inUnitOfWork([this](db::UnitOfWork& uow) { save(uow); });
+    addCommand(QStringLiteral("Yeni"), Qt::Key_F2).menu(mainMenu).button().guard(Action::NewRecord).when(ui::CommandState::WhileLocked)
+        .inUnitOfWork([this](db::UnitOfWork& uow) { startNew(uow); });
+    addCommand(QStringLiteral("Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete)).menu(mainMenu).button().when(ui::CommandState::WhileLocked)
+        .inUnitOfWork([this](db::UnitOfWork& uow) { remove(uow); });
+    addCommand(QStringLiteral("İptal"), Qt::Key_F3).menu(mainMenu).button().run([this] { cancel(); });
+    addCommand(QStringLiteral("Değistir"), Qt::Key_F4).menu(mainMenu).button().changeToggle()
+        .inUnitOfWork([this](db::UnitOfWork& uow) { change(uow); });
+    addCommand(QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K)).menu(mainMenu).run([this] { close(); });
+
+    addCommand(QStringLiteral("Cari Hareket Arama"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu({QStringLiteral("Arama")})
+        .when(ui::CommandState::WhileLocked).run([this] {
+            Tfrm_carihareket_ara search(this->session(), this);
+            const QString key = search.choose();
+            if (key == QLatin1String("-1"))
+                return;
+            const std::optional<db::Row> row = search.chosenRow();
+            if (row && row->text(u"CARIKOD") != m_accountCode)
+                showAccount(row->text(u"CARIKOD"), row->text(u"CARIUNVAN"));
+            m_grid->locateValue(QStringLiteral("KAYITNO"), key.toLongLong());
+            loadCurrent();
+        });
+
+    const QStringList printMenu{QStringLiteral("Yazdır")};
+    auto& statementWide = addCommand(QStringLiteral("Ekstre ( Bakiyeli Geniş-Sabıt )")).menu(printMenu);
+    auto& statementNarrow = addCommand(QStringLiteral("Ekstre ( Bakiyeli Dar -Sabıt)")).menu(printMenu);
+    auto& statementDetailed = addCommand(QStringLiteral("Detaylı Cari Ekstre")).menu(printMenu);
+    const std::pair<ui::ScreenCommand*, QString> statements[] = {
+        {&statementWide, QStringLiteral("genis")}, {&statementNarrow, QStringLiteral("dar")}, {&statementDetailed, QStringLiteral("detayli")}};
+    for (const auto& [command, layout] : statements) {
+        command->run([this, layout] {
+            QVariantMap args{{QStringLiteral("account"), m_accountCode},
+                             {QStringLiteral("layout"), layout},
+                             {QStringLiteral("side"), m_side->text()},
+                             {QStringLiteral("from"), dateOf(m_from)},
+                             {QStringLiteral("to"), dateOf(m_to)},
+                             {QStringLiteral("order"), m_order->currentText()},
+                             {QStringLiteral("specialCode1"), m_form->label(QStringLiteral("OZELKOD1"))->text()},
+                             {QStringLiteral("specialCode2"), m_form->label(QStringLiteral("OZELKOD2"))->text()}};
+            launchScreen(this->session(), this, QStringLiteral("cari ekstre"), args, QString());
+        });
+        enableWhenRegistered(*command, QStringLiteral("cari ekstre"));
+    }
+    auto& movementReport = addCommand(QStringLiteral("Cari Hareket Raporları")).menu(printMenu)
+        .silentGuard({Action::Special1, Action::Special2}).run([this] {
+            launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"), {}, QStringLiteral("cari hareket rapor"));
+        });
+    enableWhenRegistered(movementReport, QStringLiteral("cari hareket rapor"));
+    addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printMenu).run([this] { m_grid->exportToSpreadsheet(); });
+
+    const QStringList operations{QStringLiteral("İşlemler")};
+    addCommand(QStringLiteral("Virman Yap")).menu(operations).guard({Action::NewRecord, Action::Save}).when(ui::CommandState::WhileLocked)
+        .run([this] { startTransfer(); });
+    setMenuState(operations, ui::CommandState::WhileLocked);
+
+    const QStringList other{QStringLiteral("Diğer")};
+    const std::pair<QString, QKeySequence> modules[] = {{QStringLiteral("kasa"), QKeySequence(Qt::Key_F7)},
+                                                        {QStringLiteral("cek"), QKeySequence(Qt::Key_F8)},
+                                                        {QStringLiteral("senet"), QKeySequence(Qt::Key_F9)},
+                                                        {QStringLiteral("banka"), QKeySequence(Qt::Key_F10)}};
+    const QStringList captions{QStringLiteral("Kasa"), QStringLiteral("Çek"), QStringLiteral("Senet"), QStringLiteral("Banka")};
+    for (int i = 0; i < 4; ++i) {
+        const QString module = modules[i].first;
+        auto& c = addCommand(captions[i], modules[i].second).menu(other).run([this, module] { openForAccount(module); });
+        enableWhenRegistered(c, module);
+    }
+    auto& notes = addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(other).run([this] {
+        const std::optional<db::Row> row = m_grid->currentRow();
+        if (!row)
+            return;
+        launchScreen(this->session(), this, QStringLiteral("aciklama"),
+                     {{QStringLiteral("key"), row->integer(u"KAYITNO")}, {QStringLiteral("kind"), QStringLiteral("C.Hareket")}}, QString());
+    });
+    enableWhenRegistered(notes, QStringLiteral("aciklama"));
+
+    // Display: the list, the currency warning, the panel, locked.
+    relist();
+    if (m_grid->rowCount() > 0 || !m_accountCode.isEmpty()) {
+        runCommand([this](db::UnitOfWork& uow) {
+            if (m_grid->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
+                messages().warn(movementtexts::kManyCurrencies);
+            refreshPanel(uow);
+        });
+    }
+    loadCurrent();
+    lockScreen();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+Tfrm_cari_hareket::~Tfrm_cari_hareket() = default;
+
+MovementListFilter Tfrm_cari_hareket::listFilter() const
+{
+    MovementListFilter f;
+    f.company = context().companyCode;
+    f.account = m_accountCode;
+    f.from = dateOf(m_from);
+    f.to = dateOf(m_to);
+    f.orderColumn = m_order->currentText();
+    f.running = parameters().isYes(5);
+    return f;
+}
+
+QDate Tfrm_cari_hareket::dateOf(const QLineEdit* edit) const
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty() || text == QLatin1String(".  ."))
+        return {};
+    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy"}) {
+        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    throw Refusal(QStringLiteral("Geçersiz Tarih : ") + text);
+}
+
+void Tfrm_cari_hareket::relist()
+{
+    if (m_accountCode.isEmpty()) {
+        m_grid->setQuery(QStringLiteral("select * from CARI_HAREKET where 1 = 0"));
+        return;
+    }
+    const ListQuery q = movementList(listFilter());
+    m_grid->setQuery(q.sql, q.params, q.orderBy);
+}
+
+void Tfrm_cari_hareket::showAccount(const QString& code, const QString& title)
+{
+    m_accountCode = code;
+    m_accountTitle = title;
+    setCaptionSuffix(QStringLiteral("         ") + QStringLiteral("Carı Ünvan :") + title);
+    relist();
+    runCommand([this](db::UnitOfWork& uow) {
+        if (m_grid->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
+            messages().warn(movementtexts::kManyCurrencies);
+        refreshPanel(uow);
+    });
+    loadCurrent();
+}
+
+void Tfrm_cari_hareket::loadCurrent()
+{
+    if (const std::optional<db::Row> row = m_grid->currentRow())
+        m_form->load(*row);
+    else
+        m_form->clear();
+}
+
+void Tfrm_cari_hareket::refreshPanel(db::UnitOfWork& uow)
+{
+    const std::optional<db::Row> row = m_grid->currentRow();
+    const QString code = row ? row->text(u"CARIKOD") : m_accountCode;
+    QString currency = row ? row->text(u"PARABIRIMI").trimmed() : QString();
+    if (currency.isEmpty())
+        currency = QStringLiteral("TL");
+    if (code.isEmpty()) {
+        showPanel(Balance{}, currency);
+        return;
+    }
+    std::optional<QDateTime> due;
+    if (m_dueOnly->isChecked())
+        due = QDateTime::currentDateTime();
+    showPanel(MovementBalance(uow, context().companyCode, code, currency, due), currency);
+}
+
+void Tfrm_cari_hareket::showPanel(const Balance& b, const QString& currency)
+{
+    m_debit->setText(formatSum(b.debit, kMask));
+    m_credit->setText(formatSum(b.credit, kMask));
+    m_balance->setText(formatSum(std::abs(b.balance), kMask));
+    m_side->setText(balanceSideWord(b.balance));
+    m_currency->setText(currency);
+}
+
+void Tfrm_cari_hareket::startNew(db::UnitOfWork& uow)
+{
+    RowValues row = startMovement(uow, context(), parameters(), m_accountCode, m_accountTitle);
+    m_form->load(row);
+    m_newRow = true;
+    unlockScreen();
+    if (m_accountCode.isEmpty() || m_accountTitle.isEmpty())
+        pickAccountForRow();
+    m_form->editor(QStringLiteral("EVRAKNO"))->setFocus();
+}
+
+void Tfrm_cari_hareket::pickAccountForRow()
+{
+    const std::optional<AccountChoice> a = pickAccount(session(), this);
+    if (!a)
+        return;
+    if (isEditing() && m_newRow) {
+        RowValues row = m_form->record();
+        fillMovementAccount(row, a->card);
+        m_form->load(row); // a new row is written from record(): the ledger code goes with it
+        m_form->editor(QStringLiteral("EVRAKNO"))->setFocus();
+    } else if (!isEditing()) {
+        showAccount(a->code, a->title);
+    }
+}
+
+void Tfrm_cari_hareket::save(db::UnitOfWork& uow)
+{
+    if (!isEditing())
+        throw Refusal::silent();
+    const RowValues row = m_newRow ? m_form->record() : m_form->changedValues();
+    saveMovement(uow, context(), row, m_newRow);
+    if (!m_newRow)
+        deleteDerivedCashRows(uow, context().companyCode, row.value(QStringLiteral("KAYITNO")).toLongLong());
+    const qint64 key = row.value(QStringLiteral("KAYITNO")).toLongLong();
+    const QString code = m_form->text(QStringLiteral("CARIKOD"));
+    if (m_accountCode.isEmpty() && !code.isEmpty()) {
+        m_accountCode = code;
+        m_accountTitle = m_form->text(QStringLiteral("CARIUNVAN"));
+        setCaptionSuffix(QStringLiteral("         ") + QStringLiteral("Carı Ünvan :") + m_accountTitle);
+    }
+    uow.commit();
+    m_newRow = false;
+    lockScreen();
+    relist();
+    m_grid->locateValue(QStringLiteral("KAYITNO"), key);
+    loadCurrent();
+    runCommand([this](db::UnitOfWork& next) { refreshPanel(next); });
+}
+
+void Tfrm_cari_hareket::change(db::UnitOfWork& uow)
+{
+    if (!isEditing() && !m_grid->currentRow())
+        throw Refusal::silent();
+    checkMovementChange(m_form->text(QStringLiteral("ISLEMTURU")));
+    ChangeCheck check;
+    check.changeAllowed = flags().allows(Action::Change);
+    check.isNewUnsaved = m_newRow;
+    check.require();
+    if (!isEditing()) {
+        unlockScreen();
+        return;
+    }
+    save(uow);
+}
+
+void Tfrm_cari_hareket::remove(db::UnitOfWork& uow)
+{
+    const std::optional<db::Row> row = m_grid->currentRow();
+    if (!row)
+        throw Refusal::silent();
+    checkMovementDelete(row->text(u"ISLEMTURU"));
+    flags().require(Action::Delete);
+    if (!messages().ask(movementtexts::kDeleteQuestion))
+        throw Refusal::silent();
+    deleteMovement(uow, context().companyCode, row->integer(u"KAYITNO"));
+    uow.commit();
+    messages().inform(movementtexts::kDeleted);
+    relist();
+    loadCurrent();
+    runCommand([this](db::UnitOfWork& next) { refreshPanel(next); });
+    lockScreen();
+}
+
+void Tfrm_cari_hareket::cancel()
+{
+    m_newRow = false;
+    lockScreen();
+    loadCurrent();
+}
+
+void Tfrm_cari_hareket::specialCodeLeft()
+{
+    if (!isEditing())
+        return;
+    if (const std::optional<double> v = specialCodeArithmetic(parameters().value(3), m_form->text(QStringLiteral("OZELKOD1")),
+                                                              m_form->text(QStringLiteral("OZELKOD2"))))
+        m_form->setValue(QStringLiteral("BORC"), *v);
+}
+
+void Tfrm_cari_hareket::startTransfer()
+{
+    runCommand([this](db::UnitOfWork& uow) {
+        const RowValues row = accounts::startTransfer(uow, context(), m_accountCode);
+        m_transferForm->load(row);
+        m_transferPanel->show();
+    });
+}
+
+void Tfrm_cari_hareket::chooseTransferTarget(const QString& code)
+{
+    const std::optional<AccountChoice> a = accountByCode(session(), code);
+    if (!a)
+        return;
+    m_transferForm->setValue(QStringLiteral("CARIKOD"), a->code);
+    m_transferForm->setValue(QStringLiteral("CARIUNVAN"), a->title);
+}
+
+void Tfrm_cari_hareket::doTransfer(db::UnitOfWork& uow)
+{
+    transfer(uow, context(), m_accountCode, m_accountTitle, m_transferForm->record());
+    uow.commit();
+    messages().inform(movementtexts::kTransferDone);
+    m_transferPanel->hide();
+    relist();
+    loadCurrent();
+    runCommand([this](db::UnitOfWork& next) { refreshPanel(next); });
+}
+
+void Tfrm_cari_hareket::openSourceOf(int row)
+{
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    const std::optional<SourceScreen> source = sourceScreenOf(m_grid->model()->row(row));
+    if (!source)
+        return;
+    runGuarded([&] { launchScreen(session(), this, source->module, source->arguments, source->module); });
+}
+
+void Tfrm_cari_hareket::openForAccount(const QString& module)
+{
+    if (m_accountCode.isEmpty())
+        return;
+    launchScreen(session(), this, module, {{QStringLiteral("account"), m_accountCode}, {QStringLiteral("accountRows"), true}}, module);
+}
+
+void Tfrm_cari_hareket::done(int result)
+{
+    // Closing with the transfer panel open drops its row; nothing of it was written.
+    m_transferPanel->hide();
+    ModuleScreen::done(result);
+}
+
+} // namespace prg::accounts
