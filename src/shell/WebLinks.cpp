@@ -1,6 +1,6 @@
 #include "shell/WebLinks.h"
 
-#include <QDesktopServices>
+#include "foundation/DesktopOpener.h"
 
 namespace prg::shell {
 namespace {
@@ -8,13 +8,6 @@ namespace {
 // The maker's own pages live under a reserved example domain until the installation names
 // its real site in prg.ini; the public pages are the institutions' own addresses.
 const QString kMaker = QStringLiteral("https://www.pergel-yazilim.example/");
-
-class DesktopLinkOpener : public LinkOpener {
-public:
-    bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-};
-
-LinkOpener* g_installed = nullptr;
 
 } // namespace
 
@@ -77,22 +70,9 @@ QUrl WebLinks::address(const Settings& settings, WebPage page)
 bool WebLinks::open(const Settings& settings, WebPage page)
 {
     const QUrl url = address(settings, page);
-    return url.isValid() && LinkOpener::instance().open(url);
+    return url.isValid() && DesktopOpener::instance().openUrl(url);
 }
 
-bool WebLinks::openLink(const QUrl& url) { return isAllowed(url) && LinkOpener::instance().open(url); }
-
-LinkOpener& LinkOpener::instance()
-{
-    static DesktopLinkOpener desktop;
-    return g_installed ? *g_installed : desktop;
-}
-
-LinkOpener* LinkOpener::install(LinkOpener* opener)
-{
-    LinkOpener* old = g_installed;
-    g_installed = opener;
-    return old;
-}
+bool WebLinks::openLink(const QUrl& url) { return isAllowed(url) && DesktopOpener::instance().openUrl(url); }
 
 } // namespace prg::shell

@@ -32,24 +32,12 @@ public:
     static QString defaultAddress(WebPage page);
     // The address from the settings; an empty URL when it is not an http, https or mailto address.
     static QUrl address(const Settings& settings, WebPage page);
-    // Opens the page through the LinkOpener; false when the address is not allowed or the
-    // desktop could not open it (the menu ignores failures of the network).
+    // Opens the page through DesktopOpener::openUrl; false when the address is not allowed or
+    // the desktop could not open it (the menu ignores failures of the network).
     static bool open(const Settings& settings, WebPage page);
     // Opens a link of the menu's local page; only http, https and mailto.
     static bool openLink(const QUrl& url);
     static bool isAllowed(const QUrl& url);
-};
-
-// Opens an address with the desktop's default browser or mail program (QDesktopServices).
-// One process-wide instance; tests install a recording one.
-class LinkOpener {
-public:
-    virtual ~LinkOpener() = default;
-    virtual bool open(const QUrl& url) = 0;
-
-    static LinkOpener& instance();
-    // Installs `opener` (not owned) and returns the one it replaces; nullptr restores the desktop's.
-    static LinkOpener* install(LinkOpener* opener);
 };
 
 } // namespace prg::shell

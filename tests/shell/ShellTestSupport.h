@@ -4,7 +4,6 @@
 // were opened, and rows for the fixtures.
 
 #include "foundation/Session.h"
-#include "shell/WebLinks.h"
 #include "shell/screens/ScreenRegistry.h"
 #include "support/ScriptedMessages.h"
 
@@ -70,22 +69,6 @@ public:
     std::vector<Opened> opened;
     // Runs while a stand-in is open (then it closes unless the callback closed it).
     std::function<void(QDialog*)> whileOpen;
-};
-
-// Records the web addresses the program asks the desktop to open; opens nothing.
-class RecordingLinks : public shell::LinkOpener {
-public:
-    RecordingLinks() : m_previous(shell::LinkOpener::install(this)) {}
-    ~RecordingLinks() override { shell::LinkOpener::install(m_previous); }
-    bool open(const QUrl& url) override
-    {
-        opened << url.toString();
-        return true;
-    }
-    QStringList opened;
-
-private:
-    shell::LinkOpener* m_previous;
 };
 
 // Shows `w` and makes it the active window, so that its shortcuts reach it.

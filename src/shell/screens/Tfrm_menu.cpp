@@ -4,6 +4,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "foundation/schema/SchemaUpgrade.h"
+#include "reporting/screens/ReportTemplateLoad.h"
 #include "shell/ModuleAdmission.h"
 #include "shell/SalesTarget.h"
 #include "shell/WebLinks.h"
@@ -85,6 +86,9 @@ std::optional<WebPage> pageOfLink(const QString& name)
 
 void run(const std::function<void()>& body) { prg::runGuarded(ui::messages(), body); }
 
+// The menu whose launcher the module screens' quick menus run (the one created last).
+Tfrm_menu* g_launcherOwner = nullptr;
+
 QString plain(QString caption) { return caption.remove(QLatin1Char('&')); }
 
 } // namespace
@@ -111,12 +115,17 @@ Tfrm_menu::Tfrm_menu(Session& session, QWidget* parent)
     connect(m_webTimer, &QTimer::timeout, this, &Tfrm_menu::endWebView);
 
     QuickMenuLauncher::install(session, [this](QWidget* from) { endProgramFrom(from); });
+    g_launcherOwner = this;
 }
 
-Tfrm_menu::~Tfrm_menu()
+Tfrm_menu::~Tfrm_menu() { releaseLauncher(); }
+
+void Tfrm_menu::releaseLauncher()
 {
-    if (QuickMenuLauncher::isInstalled())
-        QuickMenuLauncher::uninstall();
+    if (g_launcherOwner != this)
+        return;
+    QuickMenuLauncher::uninstall();
+    g_launcherOwner = nullptr;
 }
 
 QString Tfrm_menu::caption(const SignInContext& context)
@@ -540,8 +549,10 @@ void Tfrm_menu::showAbout()
 
 void Tfrm_menu::runDirectReport(DirectReportKind kind)
 {
-    Q_UNUSED(kind);
-    throw Refusal(kScreenNotReady);
+    run([&] {
+        reporting::ReportDocument doc = DirectReports::layout(*m_menuDb, m_session.context(), m_session.programFolder(), kind);
+        reporting::showReportPreview(this, std::move(doc));
+    });
 }
 
 void Tfrm_menu::endProgramFrom(QWidget* from)
@@ -605,7 +616,7 @@ void Tfrm_menu::done(int result)
     }
     m_reminderTimer->stop();
     m_webTimer->stop();
-    QuickMenuLauncher::uninstall();
+    releaseLauncher();
     QDialog::done(result);
 }
 

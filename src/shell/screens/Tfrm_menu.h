@@ -95,6 +95,7 @@ private:
     void runUpgrade();
     void showAbout();
     void formShow();
+    void releaseLauncher();
 
     Session& m_session;
     std::unique_ptr<db::Database> m_menuDb;
