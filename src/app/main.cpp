@@ -1,25 +1,21 @@
-// The program's entry point. It opens the program's database (creating PRGVERI.GDB in the
-// program folder when it is missing) and reports what it did.
-#include "foundation/ProgramDatabase.h"
+// The program's entry point: the screens of every subsystem are registered, the sign-in screen
+// opens the program folder's database (creating PRGVERI.GDB when it is missing) and stays the
+// main window, hidden while the main menu runs; when it closes, the program ends.
 #include "foundation/Settings.h"
+#include "foundation/screens/TfrmLogin.h"
+#include "shell/screens/ScreenRegistry.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("PRG"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    try {
-        const prg::Settings settings(prg::programFolder());
-        const prg::OpenedDatabase opened = prg::openProgramDatabase(settings);
-        out << (opened.created ? QStringLiteral("Veritabanı oluşturuldu: ") : QStringLiteral("Veritabanı açıldı: "))
-            << opened.database->settings().location << Qt::endl;
-        return 0;
-    } catch (const prg::db::DbError& e) {
-        err << QStringLiteral("Veritabanı açılamadı:\n") << e.message() << Qt::endl;
-        return 1;
-    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PRG"));
+    QApplication::setApplicationVersion(QStringLiteral(PRG_VERSION_TEXT));
+    prg::shell::registerAllScreens();
+
+    prg::TfrmLogin login{prg::Settings(prg::programFolder())};
+    QObject::connect(&login, &prg::TfrmLogin::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
+    login.show();
+    return app.exec();
 }

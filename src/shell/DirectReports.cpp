@@ -1,6 +1,7 @@
 #include "shell/DirectReports.h"
 
 #include "foundation/SqlValue.h"
+#include "reporting/Report.h"
 
 namespace prg::shell {
 namespace {
@@ -51,6 +52,20 @@ DirectReport DirectReports::of(DirectReportKind kind, const QString& companyCode
                 portfolio};
     }
     return {};
+}
+
+reporting::ReportDocument DirectReports::layout(db::Database& db, const SignInContext& context, const QString& folder,
+                                                DirectReportKind kind)
+{
+    const DirectReport r = of(kind, context.companyCode);
+    reporting::Report report = reporting::Report::load(folder, r.templateName);
+    report.values().append(QStringLiteral("SIRKETUNVANI"), context.companyTitle);
+    // The rows are read while the report is laid out, in one read-only unit of work.
+    db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
+    report.setData(reporting::queryDataSet(uow, r.sql, r.params));
+    reporting::ReportDocument doc = report.layout();
+    uow.commit();
+    return doc;
 }
 
 } // namespace prg::shell

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "foundation/SignInContext.h"
+#include "foundation/db/Database.h"
+#include "reporting/ReportDocument.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -29,6 +33,13 @@ class DirectReports {
 public:
     static const std::vector<DirectReportKind>& all();
     static DirectReport of(DirectReportKind kind, const QString& companyCode);
+
+    // Fills the report's template (read from `folder`) with its rows, read on `db` (the main
+    // menu's own connection), and the company's title, and lays it out for the preview.
+    // Throws reporting::ReportError for a template that cannot be read or does not fit the
+    // rows, db::DbError for a database error.
+    static reporting::ReportDocument layout(db::Database& db, const SignInContext& context, const QString& folder,
+                                            DirectReportKind kind);
 };
 
 } // namespace prg::shell

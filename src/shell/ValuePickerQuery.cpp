@@ -24,7 +24,10 @@ QString columnOf(const schema::TableDef& table, const QString& name)
     return schema::qstr(c->name);
 }
 
-QString wrap(const QString& grouped) { return QStringLiteral("select * from (%1) q where 1=1").arg(grouped); }
+// The look-up appends its search condition (" and <column> like ...") to the list's text; after
+// "having 1=1" it narrows the groups by the grouped column, which the server applies before
+// grouping, and the caller's filters stay in force.
+QString searchable(const QString& grouped) { return grouped + QStringLiteral(" having 1=1"); }
 
 } // namespace
 
@@ -73,7 +76,7 @@ ValuePickerList ValuePickerQuery::build(const ValuePickerRequest& request, const
     ValuePickerList list;
     list.table = table;
     list.column = column;
-    list.sql = wrap(QStringLiteral("SELECT %2,count(*) ADET from %1 where 1=1%3 group by %1.%2").arg(table, column, where));
+    list.sql = searchable(QStringLiteral("SELECT %2,count(*) ADET from %1 where 1=1%3 group by %1.%2").arg(table, column, where));
     list.params = params;
     list.orderBy = column;
     return list;
@@ -94,7 +97,7 @@ ValuePickerList ValuePickerQuery::cashCodes(const QString& companyCode)
     ValuePickerList list;
     list.table = QStringLiteral("KASA");
     list.column = QStringLiteral("KASAKODU");
-    list.sql = wrap(QStringLiteral("SELECT KASAKODU,KASAADI from KASA where 1=1 and SIRKETKODU = ? group by KASA.KASAKODU,KASA.KASAADI"));
+    list.sql = searchable(QStringLiteral("SELECT KASAKODU,KASAADI from KASA where 1=1 and SIRKETKODU = ? group by KASA.KASAKODU,KASA.KASAADI"));
     list.params = {sqlQuote(companyCode)};
     list.orderBy = QStringLiteral("KASAKODU");
     return list;

@@ -29,13 +29,13 @@ struct ValuePickerRequest {
     bool isCashCodeMode() const { return mode == QLatin1String("Kasa1"); }
 };
 
-// One list of the picker: a grouped query wrapped so that the look-up's search condition
-// (" and <column> like ...", appended while the user types) applies to the grouped values and
-// the caller's filters, contains text and exclusions stay in force while typing.
+// One list of the picker: a grouped query ending in "having 1=1", so that the look-up's search
+// condition (" and <column> like ...", appended while the user types) narrows the grouped
+// values while the caller's filters, contains text and exclusions stay in force.
 struct ValuePickerList {
     QString table;   // the schema's spelling of the table
     QString column;  // the listed, searched and returned column (schema spelling)
-    QString sql;     // "select * from (SELECT IL,count(*) ADET from FIRMALAR where 1=1 ... group by FIRMALAR.IL) q where 1=1"
+    QString sql;     // "SELECT IL,count(*) ADET from FIRMALAR where 1=1 ... group by FIRMALAR.IL having 1=1"
     QVariantList params;
     QString orderBy; // the column
 };

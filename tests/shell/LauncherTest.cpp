@@ -182,8 +182,8 @@ TEST_F(LauncherTest, ReminderRightsOfTheItemAndOfTheTimer)
     const Case cases[] = {{u"E"_s, true, true}, {u""_s, true, true}, {u"H"_s, false, false}, {std::nullopt, false, true}};
     for (const Case& c : cases) {
         setEntryRight(u"uyari"_s, c.right);
-        const std::string label = c.right ? "'" + c.right->toStdString() + "'" : "no row";
-        EXPECT_EQ(ModuleAdmission::reminderItemAllowed(db(), session().context()), c.item) << label;
-        EXPECT_EQ(ModuleAdmission::reminderTimerAllowed(db(), session().context()), c.timer) << label;
+        const QString label = c.right ? u"'%1'"_s.arg(*c.right) : u"no row"_s;
+        EXPECT_EQ(ModuleAdmission::reminderItemAllowed(db(), session().context()), c.item) << label.toStdString();
+        EXPECT_EQ(ModuleAdmission::reminderTimerAllowed(db(), session().context()), c.timer) << label.toStdString();
     }
 }

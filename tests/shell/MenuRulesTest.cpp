@@ -131,8 +131,16 @@ TEST_F(DirectReportsTest, PortfolioReportsListOnlyPortfolioAndReturnedRowsOfTheC
             drawers << r.text(u"GIRISCARIUNVAN") + u'/' + r.text(u"ODEMEDURUMU");
         EXPECT_EQ(drawers, (QStringList{u"A MÜŞTERİ/İADE"_s, u"B MÜŞTERİ/PORTFÖY"_s})) << table.toStdString();
     }
-    EXPECT_EQ(DirectReports::of(DirectReportKind::ChequesInPortfolio, kCompany).templateName, u"cekrapor1.frf"_s);
-    EXPECT_EQ(DirectReports::of(DirectReportKind::NotesInPortfolio, kCompany).templateName, u"senetrapor1.frf"_s);
+    // Laid out with their templates: the rows of the company's portfolio, and no other.
+    SignInContext context;
+    context.companyCode = kCompany;
+    context.companyTitle = u"ÖRNEK TİCARET"_s;
+    for (const DirectReportKind kind : {DirectReportKind::ChequesInPortfolio, DirectReportKind::NotesInPortfolio}) {
+        const QString text = DirectReports::layout(db(), context, QStringLiteral(PRG_BIN_DIR), kind).layoutText();
+        EXPECT_TRUE(text.contains(u"A MÜŞTERİ"_s) && text.contains(u"B MÜŞTERİ"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"C MÜŞTERİ"_s) || text.contains(u"DİĞER"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"ÖRNEK TİCARET"_s));
+    }
 }
 
 TEST_F(DirectReportsTest, StockAndDebitCreditReports)
@@ -171,4 +179,11 @@ TEST_F(DirectReportsTest, StockAndDebitCreditReports)
     EXPECT_EQ(balance[0].text(u"ACIKLAMA"), u"ALİ"_s);
     EXPECT_EQ(balance[0].integer(u"ADET"), 2);
     EXPECT_DOUBLE_EQ(balance[0].number(u"BAKIYE"), 70.0);
+
+    // Every one of them fits its template.
+    SignInContext context;
+    context.companyCode = kCompany;
+    for (const DirectReportKind kind : DirectReports::all())
+        EXPECT_GE(DirectReports::layout(db(), context, QStringLiteral(PRG_BIN_DIR), kind).pageCount(), 1)
+            << DirectReports::of(kind, kCompany).caption.toStdString();
 }

@@ -7,11 +7,15 @@
 #include "shell/screens/ScreenRegistry.h"
 #include "support/ScriptedMessages.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -66,5 +70,31 @@ public:
     // Runs while a stand-in is open (then it closes unless the callback closed it).
     std::function<void(QDialog*)> whileOpen;
 };
+
+// Shows `w` and makes it the active window, so that its shortcuts reach it.
+inline bool activate(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Runs `body` once the next modal dialog is up (a dialog shown with exec() blocks the test
+// until it closes): polls for QApplication::activeModalWidget() other than `except` and
+// makes it the active window first.
+inline void whenModal(std::function<void(QWidget*)> body, QWidget* except = nullptr, int triesLeft = 200)
+{
+    QTimer::singleShot(10, [body = std::move(body), except, triesLeft]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != except && modal->isVisible()) {
+            EXPECT_TRUE(activate(modal));
+            body(modal);
+        }
+        else if (triesLeft > 0)
+            whenModal(std::move(body), except, triesLeft - 1);
+        else
+            ADD_FAILURE() << "no modal dialog came up";
+    });
+}
 
 } // namespace prg::test
