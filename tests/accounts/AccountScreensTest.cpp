@@ -8,7 +8,9 @@
 #include "accounts/screens/Tfrm_cari_hareket.h"
 #include "accounts/screens/Tfrm_firma_girisi.h"
 #include "shell/screens/ScreenRegistry.h"
+#include "shell/screens/Tfrm_eleman_ara.h"
 #include "shell/screens/Tfrm_farkliolan.h"
+#include "shell/screens/Tfrm_menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +71,9 @@ protected:
         return qobject_cast<QLineEdit*>(editor)->text();
     }
 
+    // The card's part of the walk: a new card, a manual movement through "C.H", its balance.
+    void walkTheCard(Tfrm_firma_girisi* screen);
+
     // Runs `drive` on the next modal window that opens (a screen opened by a command).
     static void onNextModal(std::function<void(QWidget*)> drive)
     {
@@ -89,16 +94,26 @@ protected:
 
 } // namespace
 
-TEST_F(AccountScreensTest, WalkFromTheRegistryToABalanceOnTheCard)
+TEST_F(AccountScreensTest, WalkFromTheMenuToABalanceOnTheCard)
 {
-    std::unique_ptr<QDialog> created =
-        shell::ScreenRegistry::instance().create(session(), nullptr, {u"cari"_s, {}});
-    ASSERT_TRUE(created);
-    auto* screen = qobject_cast<Tfrm_firma_girisi*>(created.get());
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->windowTitle(), u"CARI HESAPLAR              P R G             ŞİRKET : SISTEM"_s);
-    ASSERT_TRUE(activate(screen));
+    shell::Tfrm_menu menu(session());
+    ASSERT_TRUE(activate(&menu));
+    bool walked = false;
+    onNextModal([&](QWidget* w) {
+        auto* screen = qobject_cast<Tfrm_firma_girisi*>(w);
+        ASSERT_TRUE(screen);
+        walkTheCard(screen);
+        walked = true;
+        screen->close();
+    });
+    QTest::keyClick(&menu, Qt::Key_F6); // "Cari"
+    EXPECT_TRUE(walked);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+}
 
+void AccountScreensTest::walkTheCard(Tfrm_firma_girisi* screen)
+{
+    EXPECT_EQ(screen->windowTitle(), u"CARI HESAPLAR              P R G             ŞİRKET : SISTEM"_s);
     QTest::keyClick(screen, Qt::Key_F2); // "Yeni"
     ASSERT_TRUE(screen->isEditing());
     EXPECT_EQ(shown(screen->editor(u"KAYITTURU"_s)), u"CARI KART"_s);
@@ -136,7 +151,6 @@ TEST_F(AccountScreensTest, WalkFromTheRegistryToABalanceOnTheCard)
     screen->pages()->setCurrentIndex(4);
     EXPECT_EQ(shown(screen->editor(u"BAKIYE"_s)), u"150,00"_s);
     EXPECT_EQ(shown(screen->editor(u"DURUM"_s)), u"B"_s);
-    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 }
 
 TEST_F(AccountScreensTest, CardSaveRefusalsAndClosingFromThePopUp)
@@ -227,6 +241,23 @@ TEST_F(AccountScreensTest, DoubleClickPicksAValueAlreadyEntered)
     QTest::mouseDClick(screen.editor(u"IL"_s), Qt::LeftButton);
     EXPECT_EQ(listed, QStringList{u"İZMİR"_s});
     EXPECT_EQ(shown(screen.editor(u"IL"_s)), u"İZMİR"_s);
+
+    // "..." beside the contact person: a user's name and surname.
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"insert into ELEMANLAR (KAYIT_NO, KULLANICI_KODU, KULLANICI_ADI, KULLANICI_SOYADI) values (?, 77, 'AYŞE', 'YILDIZ')"_s,
+                    {uow.nextKey(u"AUTOINCELEMANLAR"_s)});
+        uow.commit();
+    }
+    onNextModal([](QWidget* w) {
+        auto* users = qobject_cast<shell::Tfrm_eleman_ara*>(w);
+        ASSERT_TRUE(users);
+        users->searchBox()->setText(u"ayş"_s);
+        ASSERT_EQ(users->grid()->rowCount(), 1);
+        users->yesButton()->click();
+    });
+    screen.findChild<QPushButton*>(u"contactPicker"_s)->click();
+    EXPECT_EQ(shown(screen.editor(u"ILGILI"_s)), u"AYŞE YILDIZ"_s);
 }
 
 TEST_F(AccountScreensTest, OpeningBalanceAfterSavingANewCard)

@@ -9,6 +9,7 @@
 #include "foundation/Refusal.h"
 #include "foundation/ScreenEntryCheck.h"
 #include "reporting/ChosenTemplate.h"
+#include "shell/screens/Tfrm_eleman_ara.h"
 #include "shell/screens/Tfrm_farkliolan.h"
 #include "stock/screens/Tfrm_stokdetayi.h"
 #include "stock/screens/Tfrm_stokhareketi_arama.h"
@@ -183,6 +184,27 @@ void Tfrm_firma_girisi::buildForms()
     m_forms = {identity, extra, account, balance};
 
     onDoubleClick(editor(QStringLiteral("E_MAIL")), [this] { openMailAddress(formText(QStringLiteral("E_MAIL"))); });
+
+    // "..." beside the contact person: a user's name and surname from the user look-up.
+    QWidget* contact = editor(QStringLiteral("ILGILI"));
+    if (auto* grid = qobject_cast<QGridLayout*>(identity->layout())) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(contact), &row, &column, &rowSpan, &columnSpan);
+        auto* holder = new QWidget(identity);
+        auto* hl = new QHBoxLayout(holder);
+        hl->setContentsMargins(0, 0, 0, 0);
+        grid->removeWidget(contact);
+        contact->setParent(holder);
+        hl->addWidget(contact, 1);
+        auto* pickUser = new QPushButton(QStringLiteral("..."), holder);
+        pickUser->setObjectName(QStringLiteral("contactPicker"));
+        pickUser->setAutoDefault(false);
+        pickUser->setMaximumWidth(32);
+        connect(pickUser, &QPushButton::clicked, this, [this] { runGuarded([this] { pickContact(); }); });
+        hl->addWidget(pickUser);
+        grid->addWidget(holder, row, column, rowSpan, columnSpan);
+    }
+
     // The values already entered in a column, for the fields users repeat.
     for (const char* name : {"CARIKOD", "IL", "ILCE", "ULKE", "V_DAIRESI", "NOTU", "OZELKOD1", "OZELKOD2", "OZELKOD3", "BANKA", "KAYITTURU"}) {
         const QString column = QString::fromLatin1(name);
@@ -662,6 +684,21 @@ RowValues Tfrm_firma_girisi::formChanges() const
     for (const char* column : {"BORC", "ALACAK", "BAKIYE", "DURUM", "ODENMEMISEVRAKTUTARI"})
         v.remove(QString::fromLatin1(column));
     return v;
+}
+
+void Tfrm_firma_girisi::pickContact()
+{
+    if (!isEditing())
+        return;
+    shell::Tfrm_eleman_ara users(session(), this);
+    if (users.choose() == QLatin1String("-1") || !isEditing())
+        return;
+    const std::optional<db::Row> user = users.chosenRow();
+    if (!user)
+        return;
+    // Name and surname joined by a blank, cut to the column's width.
+    const QString name = (user->text(u"KULLANICI_ADI").trimmed() + QLatin1Char(' ') + user->text(u"KULLANICI_SOYADI").trimmed()).trimmed();
+    setFormValue(QStringLiteral("ILGILI"), name.left(25));
 }
 
 void Tfrm_firma_girisi::pickEnteredValue(const QString& column)

@@ -99,6 +99,7 @@ private:
     void setFormValue(const QString& column, const QVariant& value);
     void setCodeEditable(bool editable);
     void pickEnteredValue(const QString& column);
+    void pickContact();
     void updatePosition();
     void updateAlerts();
     void refreshPages();
