@@ -9,6 +9,7 @@
 #include "stock/StockTotals.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QRandomGenerator>
 
 namespace prg::admin {
@@ -94,6 +95,8 @@ Sizes sizesOf(DemoSize s)
     }
     return {};
 }
+
+QString upper(const QString& text) { return QLocale(QLocale::Turkish, QLocale::Turkey).toUpper(text); }
 
 constexpr double kUsdRate = 32.5;
 constexpr double kEuroRate = 35.2;
@@ -192,7 +195,9 @@ private:
             const Product& p = oneOf(kProducts);
             Item it;
             it.code = QStringLiteral("ST%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-            it.name = QStringLiteral("%1 %2").arg(QString::fromUtf8(p.name), QString::fromUtf8(oneOf(kVariants)));
+            // Names and titles are kept in upper case, as the cards' fields write them and the
+            // look-ups search them.
+            it.name = upper(QStringLiteral("%1 %2").arg(QString::fromUtf8(p.name), QString::fromUtf8(oneOf(kVariants))));
             it.unit = QString::fromUtf8(p.unit);
             it.brand = QString::fromUtf8(oneOf(kBrands));
             it.group = QString::fromUtf8(p.group);
@@ -258,8 +263,8 @@ private:
                 a.title = QString::fromUtf8(expenses[i - m_sizes.customers - m_sizes.suppliers]);
             } else {
                 a.code = (a.supplier ? QStringLiteral("T%1") : QStringLiteral("M%1")).arg(i + 1, 4, 10, QLatin1Char('0'));
-                a.title = QStringLiteral("%1 %2 %3")
-                              .arg(QString::fromUtf8(oneOf(kNames)), QString::fromUtf8(oneOf(kTrades)), QString::fromUtf8(oneOf(kForms)));
+                a.title = upper(QStringLiteral("%1 %2 %3")
+                              .arg(QString::fromUtf8(oneOf(kNames)), QString::fromUtf8(oneOf(kTrades)), QString::fromUtf8(oneOf(kForms))));
             }
             a.address = QStringLiteral("%1 No:%2").arg(QString::fromUtf8(oneOf(kStreets))).arg(1 + pick(120));
             a.taxOffice = QString::fromUtf8(c.taxOffice);
