@@ -15,7 +15,24 @@ OpenedDatabase openProgramDatabase(const Settings& settings)
         out.created = true;
     }
     out.database = std::make_unique<db::Database>(conn);
+    refreshStatisticsWhenDue(*out.database, settings);
     return out;
+}
+
+bool refreshStatisticsWhenDue(db::Database& db, const Settings& settings, int days)
+{
+    const QString key = QStringLiteral("database/statistics_refreshed");
+    const QDate last = QDate::fromString(settings.value(key), Qt::ISODate);
+    const QDate today = QDate::currentDate();
+    if (last.isValid() && last.daysTo(today) < days && last <= today)
+        return false;
+    try {
+        schema::refreshIndexStatistics(db);
+    } catch (const db::DbError&) {
+        return false; // statistics only steer the plans; the program works on without them
+    }
+    settings.setValue(key, today.toString(Qt::ISODate));
+    return true;
 }
 
 } // namespace prg

@@ -15,6 +15,14 @@ struct OpenedDatabase {
     bool created = false;
 };
 
+//
+// Once a week (by the date kept in prg.ini) it also refreshes the index statistics the server
+// plans its queries by, which the server never updates by itself: a database made empty and
+// filled over months would otherwise be planned as if it were still empty.
 OpenedDatabase openProgramDatabase(const Settings& settings);
+
+// The weekly refresh on its own: does it when `settings` says the last one is older than
+// `days` days (or never happened) and records today. Returns whether it ran.
+bool refreshStatisticsWhenDue(db::Database& db, const Settings& settings, int days = 7);
 
 } // namespace prg

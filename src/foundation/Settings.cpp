@@ -96,7 +96,7 @@ QString Settings::value(const QString& key, const QString& defaultValue) const
     return ini.value(key, defaultValue).toString();
 }
 
-void Settings::setValue(const QString& key, const QString& value)
+void Settings::setValue(const QString& key, const QString& value) const
 {
     ensureFile();
     QSettings ini(iniPath(), QSettings::IniFormat);

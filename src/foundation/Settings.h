@@ -35,7 +35,8 @@ public:
     db::ConnectionSettings connection() const;
 
     QString value(const QString& key, const QString& defaultValue = {}) const;
-    void setValue(const QString& key, const QString& value);
+    // Writes into prg.ini (the object itself holds only the folder).
+    void setValue(const QString& key, const QString& value) const;
 
     bool verifyCode(Code code, const QString& typed) const;
     // Replaces a code; only its salted hash is written.

@@ -1,3 +1,5 @@
+#include "foundation/ProgramDatabase.h"
+#include "foundation/Settings.h"
 #include "foundation/schema/SchemaCreate.h"
 #include "foundation/schema/SchemaDeclaration.h"
 #include "foundation/schema/SchemaVerify.h"
@@ -106,4 +108,24 @@ TEST_F(Schema, TwoCompaniesKeepEqualCodesSideBySide)
     EXPECT_EQ(count(QStringLiteral("STOK"), QStringLiteral("STOKNO = 'A100'")), 2);
     EXPECT_EQ(scalar(QStringLiteral("select MALZEMEADI from STOK where SIRKETKODU = ? and STOKNO = 'A100'"), {test::kOtherCompany}).toString(),
               test::kOtherCompany);
+}
+
+TEST_F(Schema, IndexStatisticsAreRefreshedOnceAWeek)
+{
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(QStringLiteral("execute block as declare i integer = 0; begin while (i < 2000) do begin "
+                                   "insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO) values (:i, 'SISTEM', 'S' || :i); i = i + 1; end end"));
+        uow.commit();
+    }
+    auto selectivity = [&] {
+        return scalar(QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = 'IX_STOK_STOKNO'")).toDouble();
+    };
+    EXPECT_EQ(selectivity(), 0.0); // made on an empty table and never updated by the server
+    const Settings settings(folder().path());
+    EXPECT_TRUE(refreshStatisticsWhenDue(db(), settings));
+    EXPECT_GT(selectivity(), 0.0);
+    EXPECT_FALSE(refreshStatisticsWhenDue(db(), settings)); // done this week already
+    settings.setValue(QStringLiteral("database/statistics_refreshed"), QDate::currentDate().addDays(-8).toString(Qt::ISODate));
+    EXPECT_TRUE(refreshStatisticsWhenDue(db(), settings));
 }
