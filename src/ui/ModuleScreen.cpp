@@ -237,7 +237,7 @@ void ModuleScreen::unlockScreen()
 void ModuleScreen::applyState()
 {
     applyScreenLock(this, !m_editing);
-    m_stateLabel->setText(m_editing ? QStringLiteral("KAYIT DÜZENLE") : QStringLiteral("KAYIT KİLİTLİ"));
+    m_stateLabel->setText(m_editing ? m_info.editingText : m_info.lockedText);
     m_stateLabel->setStyleSheet(QString::fromLatin1(m_editing ? kEditingStyle : kLockedStyle));
     m_stateLabel->setProperty("prgState", m_editing ? QStringLiteral("editing") : QStringLiteral("locked"));
     const auto enabledIn = [this](CommandState s) {

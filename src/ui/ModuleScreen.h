@@ -34,6 +34,9 @@ struct ScreenInfo {
     ScreenParameterLayout parameters;   // FORMPAREMETRELERI.FORMADI "kasa", ACIKLAMA positions, defaults
     std::vector<PickList> pickLists;  // usually PickLists::ofScreen("kasa")
     QStringList quickMenu;            // the "Hızlı Menu" items; empty: the screen has no such list
+    // The state label's texts; documents name themselves ("FATURA KİLİTLİ" / "FATURAYI DÜZENLE").
+    QString lockedText = QStringLiteral("KAYIT KİLİTLİ");
+    QString editingText = QStringLiteral("KAYIT DÜZENLE");
 };
 
 // When a command may run.

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -225,6 +227,29 @@ QWidget* RecordForm::editor(const QString& column) const
 {
     const Entry* e = find(column);
     return e ? e->editor : nullptr;
+}
+
+QPushButton* RecordForm::addButtonBeside(const QString& column, const QString& text)
+{
+    const Entry* e = find(column);
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!e || !grid)
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Bilinmeyen kolon: %1.%2").arg(m_table, column));
+    int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+    grid->getItemPosition(grid->indexOf(e->editor), &row, &col, &rowSpan, &colSpan);
+    grid->removeWidget(e->editor);
+    auto* box = new QWidget(this);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    line->addWidget(e->editor, 1);
+    auto* button = new QPushButton(text, box);
+    button->setObjectName(e->field.column + QStringLiteral("_button"));
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(text) + 16);
+    button->setFocusPolicy(Qt::NoFocus);
+    line->addWidget(button);
+    grid->addWidget(box, row, col, rowSpan, colSpan);
+    return button;
 }
 
 QLabel* RecordForm::label(const QString& column) const

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QGridLayout;
+class QPushButton;
 
 namespace prg::ui {
 
@@ -91,6 +92,9 @@ public:
     void setValue(const QString& column, const QVariant& value);
 
     QWidget* editor(const QString& column) const;
+    // A button right beside a field's editor (the "..." of a look-up); it is the caller's to
+    // enable and connect.
+    QPushButton* addButtonBeside(const QString& column, const QString& text);
     QLabel* label(const QString& column) const;
     const std::vector<Field>& fields() const { return m_fields; }
 

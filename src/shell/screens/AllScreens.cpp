@@ -2,6 +2,7 @@
 #include "stock/screens/StockScreens.h"
 
 #include "accounts/screens/AccountScreens.h"
+#include "documents/screens/Tfrm_fatura.h"
 
 namespace prg::shell {
 
@@ -10,6 +11,7 @@ void registerAllScreens()
 {
     stock::registerStockScreens();
     accounts::registerAccountScreens();
+    documents::registerDocumentScreens();
 }
 
 } // namespace prg::shell

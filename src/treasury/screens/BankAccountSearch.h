@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/Session.h"
+#include "ui/LookupDialog.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace prg::treasury {
+
+// A bank account of the company (BANKALAR) as the screens that post into it need it.
+struct BankAccountChoice {
+    QString code;     // BANKAKODU
+    QString name;     // BANKAADI
+    QString currency; // HESAPTURU: the account's currency
+};
+
+// "Banka Arama": the company's bank accounts, searched by name as the user types (Turkish
+// capitals, begins with). Returns the chosen BANKAADI or "-1"; the caller reads the chosen row.
+class BankAccountSearch : public ui::LookupDialog {
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("Banka Arama");
+
+    explicit BankAccountSearch(Session& session, QWidget* parent = nullptr);
+
+    std::optional<BankAccountChoice> choice() const;
+};
+
+// The bank search for every screen that posts into a bank account (invoice "K.Kartı", bank,
+// cash and cheque screens). Nothing when the user cancels.
+std::optional<BankAccountChoice> pickBankAccount(Session& session, QWidget* parent);
+
+} // namespace prg::treasury
