@@ -377,7 +377,7 @@ void LineGrid::setLines(std::vector<RowValues> lines)
     m_model->setLines(std::move(lines));
     applyColumnLayout();
     if (lineCount() > 0)
-        setCursor(0, -1, false);
+        placeCursor(0, -1, false);
     else
         emit currentLineChanged(-1);
 }
@@ -433,7 +433,7 @@ int LineGrid::appendLine(const RowValues& values)
     if (writeOpenEditor(true) == EditorWrite::Invalid)
         closeOpenEditor();
     const int row = m_model->append(values);
-    setCursor(row, firstEditableColumn(), true);
+    placeCursor(row, firstEditableColumn(), true);
     return row;
 }
 
@@ -532,7 +532,7 @@ QString LineGrid::currentColumn() const
     return i.isValid() ? m_model->column(i.column()).column : QString();
 }
 
-void LineGrid::setCursor(int row, int column, bool edit)
+void LineGrid::placeCursor(int row, int column, bool edit)
 {
     if (row < 0 || row >= lineCount() || m_model->columns().empty())
         return;
@@ -565,7 +565,7 @@ void LineGrid::moveTo(int row, const QString& column, bool edit)
         return;
     }
     if (const int now = m_model->rowOfId(id); now >= 0)
-        setCursor(now, m_model->columnIndex(column), edit);
+        placeCursor(now, m_model->columnIndex(column), edit);
 }
 
 QList<int> LineGrid::selectedRows() const
@@ -700,7 +700,7 @@ bool LineGrid::navigate(int key, Qt::KeyboardModifiers modifiers)
     if (lineCount() != count) {
         // The new line nobody typed into went away: the view's own move would start from a row
         // that is gone.
-        setCursor(std::min(target.row(), lineCount() - 1), target.column(), false);
+        placeCursor(std::min(target.row(), lineCount() - 1), target.column(), false);
         return true;
     }
     return false;

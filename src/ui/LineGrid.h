@@ -176,7 +176,7 @@ private:
     EditorWrite writeOpenEditor(bool closeAfter);
     void closeOpenEditor();
     void refreshEditor(int row);
-    void setCursor(int row, int column, bool edit);
+    void placeCursor(int row, int column, bool edit);
     int firstEditableColumn() const;
     bool isCellEditable(int column) const;
     void applyColumnLayout();
