@@ -13,6 +13,8 @@ namespace prg::ui {
 
 namespace {
 
+constexpr const char* kKeepsEnter = "prgKeepsEnter";
+
 bool insideItemView(QWidget* w)
 {
     // An editor open in a grid cell: its parent chain passes through the view's viewport.
@@ -23,6 +25,8 @@ bool insideItemView(QWidget* w)
 }
 
 } // namespace
+
+void keepEnter(QWidget* w) { w->setProperty(kKeepsEnter, true); }
 
 EnterMovesFocus::EnterMovesFocus(QWidget* window, std::function<void()> moveNext)
     : QObject(window)
@@ -55,6 +59,8 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
     }
     if (insideItemView(w))
         return false; // a cell editor: the grid commits it
+    if (w->property(kKeepsEnter).toBool())
+        return false; // the control handles Enter itself (the line grid reports it to its screen)
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view() && combo->view()->isVisible())
         return false;
     if (!w->isEnabled())

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QList>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QTableView;
 
 namespace prg::ui {
@@ -49,16 +52,20 @@ struct LineColumn {
 // memory as RowValues and written by the screen through its line rules. It behaves like the
 // database grids shop staff know:
 //  - a line being typed is "dirty" until the screen stores it; moving to another line (arrow
-//    keys, a click, Down on the last line) first asks the screen to store the dirty line
-//    (`storeLine`); when the screen refuses, the line stays current and in edit;
+//    keys, a click, Down on the last line) or leaving the grid for another field of the window
+//    first asks the screen to store the dirty line (`storeLine`); when the screen refuses, the
+//    line stays current and in edit (and the focus comes back to it); a dialog opened over the
+//    window (a look-up) stores nothing; a new line nobody typed into is dropped, not stored;
 //  - Down on the last stored line, or Insert, asks the screen for a new line (`newLine`);
 //  - Esc drops the current line's unstored edits (a new line disappears);
 //  - typing into an editable cell opens its editor; Enter writes the cell and reports it
-//    (`cellEntered`), and the screen decides where the cursor goes next (moveTo());
+//    (`cellEntered`), and the screen decides where the cursor goes next (moveTo()); the grid
+//    keeps Enter from EnterMovesFocus; function keys always reach the window's commands;
 //  - cells are formatted by their masks and coloured by the screen's rule;
 //  - read-only while the document is locked.
-// Editors carry the column name as object name; every value typed is kept as text in the
-// line until the screen computes it: numbers become doubles, dates QDateTime at midnight.
+// Editors carry the column name as object name; every value typed is kept in the line until
+// the screen computes it: text as typed, numbers as doubles (an emptied number cell is NULL,
+// not 0), dates as QDateTime at midnight; a choice as its text.
 class LineGrid : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +101,17 @@ public:
     void removeLine(int row);
     // Drops the unstored edits of a line: a new line disappears, a stored one shows its stored values.
     void revertLine(int row);
+    // What Down on the last line does: the dirty line is stored first (storeLine), then a new
+    // line is asked for (newLine) and appended. False when refused, read-only, or when the
+    // current line is a new line nobody has typed into yet (it stays the one to fill).
+    bool appendNewLine();
+    // What leaving the grid does: the open editor is written, a dirty line is stored through
+    // storeLine, and a new line nobody typed into is dropped. False when the store was refused
+    // or the editor holds a number or date that cannot be read. For the screen's own commands
+    // (save, print) before they read the lines.
+    bool storeCurrentLine();
+    // A line typed into, or changed by the program, since it was appended or stored.
+    bool isModified(int row) const;
 
     // ---- the cursor
 
@@ -102,11 +120,13 @@ public:
     // Moves the cursor (no store is asked for when the row does not change); with `edit`, opens
     // the cell's editor.
     void moveTo(int row, const QString& column, bool edit = true);
-    // Multi-selection ("Secileneri Sil").
+    // Multi-selection ("Secileneri Sil"), in ascending order.
     QList<int> selectedRows() const;
 
     // ---- state and looks
 
+    // Read-only: no editors and no new lines; the cursor still moves and a double click still
+    // reports. The screen's lock (lockScreen) makes the grid read-only as well.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
     // A cell's background: red for a price of ",00", ...
@@ -120,8 +140,11 @@ public:
     // A new line's values, or nothing when the screen refuses a new line (its message shown).
     std::function<std::optional<RowValues>()> newLine;
 
-    // Writes the open editor's text into its cell (before a command reads the line).
+    // Writes the open editor's text into its cell (before a command reads the line) and closes
+    // the editor; a number or date that cannot be read is not written and its editor stays open.
     void commitEditor();
+    // The open cell editor (its object name is the column), or nullptr.
+    QWidget* editor() const;
 
     QTableView* view() const;
 
@@ -139,12 +162,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool leaveRow(int targetRow);
+    enum class EditorWrite { NoEditor, Unchanged, Written, Invalid };
     class View;
+    class Delegate;
+
+    bool leaveRow(int targetRow);
+    bool storeRow(int row);
+    bool viewKey(QKeyEvent* event);
+    bool editorKey(QWidget* editor, QKeyEvent* event);
+    bool navigate(int key, Qt::KeyboardModifiers modifiers);
+    void enterCell();
+    EditorWrite writeEditor(QWidget* editor);
+    EditorWrite writeOpenEditor(bool closeAfter);
+    void closeOpenEditor();
+    void refreshEditor(int row);
+    void placeCursor(int row, int column, bool edit);
+    int firstEditableColumn() const;
+    bool isCellEditable(int column) const;
+    void applyColumnLayout();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool ownsWidget(const QWidget* w) const;
+
     View* m_view;
+    Delegate* m_delegate;
     LineGridModel* m_model;
+    QPointer<QWidget> m_editor;
     bool m_readOnly = false;
     bool m_moving = false;
+    bool m_storing = false;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace prg::ui
