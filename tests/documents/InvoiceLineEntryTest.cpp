@@ -581,14 +581,14 @@ TEST_F(InvoiceLineEntryTest, LineCommandsRepriceListPricesAndSetDueDays)
 
 TEST_F(InvoiceLineEntryTest, MergingJoinsLinesThatDifferOnlyInQuantity)
 {
-    struct Spec {
+    struct Entry {
         QString item;
         double qty;
         double price;
     };
     struct Case {
         QString name;
-        std::vector<Spec> entered;
+        std::vector<Entry> entered;
         std::vector<std::pair<QString, double>> expected; // by entry order
     } cases[] = {
         {QStringLiteral("A(2),B(1),A(3)"),
@@ -604,7 +604,7 @@ TEST_F(InvoiceLineEntryTest, MergingJoinsLinesThatDifferOnlyInQuantity)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const qint64 key = invoice();
-        for (const Spec& s : c.entered)
+        for (const Entry& s : c.entered)
             store(key, newLine(key, s.item, s.qty, s.price));
         const double total = header(key).number(QStringLiteral("GENELTOPLAM"));
 
