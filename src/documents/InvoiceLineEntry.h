@@ -150,16 +150,17 @@ void setLineDueDays(RowValues& line, const QString& days, const QDate& today);
 
 // "Aynı StokKodlu Ürünlerin Miktarını Topla": lines of one item are joined into its first line
 // when nothing but the quantity differs between them (price, discounts, VAT rate, currency and
-// rate the same); the first line takes the summed quantity and is computed again, the others
-// are deleted, and the header totals recomputed. Returns the number of lines removed.
+// rate, unit multiplier, special multipliers and warehouse the same), whatever order they were
+// entered in; the first line takes the summed quantity and is computed again, the others are
+// deleted, and the header totals recomputed. Returns the number of lines removed.
 int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                       const ScreenParameters& parameters, const QDate& today);
+                       const ScreenParameters& parameters, const QDate& today, bool vatOnGross = false);
 
 // "Markaya Göre Toplu İskonto Değiştirme": every stored line of the item group takes the first
 // discount rate, is computed again and stored; the header totals recomputed. Returns the
 // lines changed.
 int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
                                 const QString& group, double rate, const ScreenParameters& parameters,
-                                const QDate& today);
+                                const QDate& today, bool vatOnGross = false);
 
 } // namespace prg::documents

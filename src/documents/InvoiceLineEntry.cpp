@@ -1,0 +1,509 @@
+#include "documents/InvoiceLineEntry.h"
+
+#include "documents/InvoiceTypes.h"
+#include "foundation/ActionFlags.h"
+#include "foundation/Numbers.h"
+#include "foundation/RecordNumbering.h"
+#include "foundation/Refusal.h"
+#include "foundation/SqlValue.h"
+#include "foundation/schema/SchemaDeclaration.h"
+#include "stock/ItemLookup.h"
+#include "stock/StockCard.h"
+#include "stock/StockTotals.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <map>
+
+namespace prg::documents {
+
+namespace {
+
+const QString kLines = QStringLiteral("FATURAHAREKETI");
+const QString kDefaultPriceFormat = QStringLiteral("#,###.00");
+
+// The header columns the header computation sets; nothing else of the header is written here.
+const QStringList& headerTotalColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("ISKONTOTUTARI"), QStringLiteral("ISKONTO2"),   QStringLiteral("MALZEMETUTARI"),
+        QStringLiteral("KDVTUTARI"),     QStringLiteral("ALISTOPLAMTUTARI"), QStringLiteral("KARTUTARI"),
+        QStringLiteral("VADELITUTAR"),   QStringLiteral("KARORANI"),   QStringLiteral("GENELTOPLAM"),
+        QStringLiteral("VADETUTARFARKI"), QStringLiteral("VADEGUNFARKI")};
+    return columns;
+}
+
+// What lines of one item must share to be joined into one: everything that makes up the
+// amount of a unit, and the warehouse the goods go to or come from.
+const QStringList& mergeKeyNumbers()
+{
+    static const QStringList columns{QStringLiteral("TUTAR"),        QStringLiteral("ISKONTOORANI"),
+                                     QStringLiteral("ISKONTOORANI2"), QStringLiteral("KDVORANI"),
+                                     QStringLiteral("DOVIZKURU"),    QStringLiteral("BIRIMCARPANI"),
+                                     QStringLiteral("OZELCARPAN1"),  QStringLiteral("OZELCARPAN2"),
+                                     QStringLiteral("OZELCARPAN3")};
+    return columns;
+}
+const QStringList& mergeKeyTexts()
+{
+    static const QStringList columns{QStringLiteral("STOKKODU"), QStringLiteral("PARABIRIMI"), QStringLiteral("DEPOKODU")};
+    return columns;
+}
+
+QString trimmedParameter(const ScreenParameters& parameters, int position) { return parameters.value(position).trimmed(); }
+
+LineRules lineRulesOf(const ScreenParameters& parameters, const QDate& today, bool vatOnGross)
+{
+    LineRules rules = InvoiceParameters::from(parameters).lineRules;
+    rules.today = today;
+    rules.vatOnGrossWhenFullyDiscounted = vatOnGross;
+    return rules;
+}
+
+void stamp(RowValues& line, const SignInContext& context, const QDate& today)
+{
+    line.set(QStringLiteral("KULLANICI"), context.userName);
+    line.set(QStringLiteral("DEGISTIRMETARIHI"), today.startOfDay());
+}
+
+qint64 lineKeyOf(const RowValues& line)
+{
+    const QVariant key = line.value(QStringLiteral("KAYITNO"));
+    return key.isNull() || !key.isValid() ? 0 : static_cast<qint64>(std::llround(db::variantNumber(key)));
+}
+
+RowValues readHeader(db::UnitOfWork& uow, const QString& company, qint64 key)
+{
+    const std::optional<db::Row> row =
+        uow.first(QStringLiteral("select * from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, sqlQuote(company)});
+    if (!row)
+        throw Refusal(QStringLiteral("Fatura bulunamadı."));
+    return RowValues(*row);
+}
+
+std::vector<RowValues> readLines(db::UnitOfWork& uow, const QString& company, qint64 key)
+{
+    std::vector<RowValues> lines;
+    uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
+                {key, sqlQuote(company)}, [&](const db::Row& r) { lines.emplace_back(r); });
+    return lines;
+}
+
+// The schema's own definition of a STOK column named by a parameter (any letter case), or
+// nothing when STOK has no such column; only the schema's spelling ever reaches SQL text.
+const schema::ColumnDef* stockColumn(const QString& name)
+{
+    const schema::TableDef* table = schema::findTable("STOK");
+    const QByteArray upper = name.trimmed().toUpper().replace(QChar(0x130), QLatin1Char('I')).toLatin1();
+    if (!table || upper.isEmpty())
+        return nullptr;
+    return table->column(std::string_view(upper.constData(), static_cast<size_t>(upper.size())));
+}
+
+std::optional<db::Row> onlyRow(std::vector<db::Row> rows)
+{
+    if (rows.size() != 1)
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+bool isTl(const QString& currency)
+{
+    const QString c = currency.trimmed();
+    return c == QLatin1String("TL") || c == QLatin1String("YTL");
+}
+
+} // namespace
+
+QString priceColumnOf(const QString& priceLevel)
+{
+    const QString upper = priceLevel.trimmed().toUpper();
+    return stock::priceColumns().contains(upper) ? upper : QStringLiteral("SATISFIYATI1");
+}
+
+bool isPurchaseLevel(const QString& priceLevel) { return priceColumnOf(priceLevel).startsWith(QLatin1String("ALIS")); }
+
+// ---- the header totals
+
+HeaderTotals recomputeInvoiceTotals(db::UnitOfWork& uow, const QString& company, qint64 key)
+{
+    HeaderTotals out;
+    out.header = readHeader(uow, company, key);
+    out.summary = computeHeader(out.header, readLines(uow, company, key));
+    QStringList assignments;
+    QVariantList params;
+    for (const QString& column : headerTotalColumns()) {
+        assignments << column + QStringLiteral(" = ?");
+        params << out.header.value(column);
+    }
+    params << key << sqlQuote(company);
+    uow.execute(QStringLiteral("update FATURA set ") + assignments.join(QStringLiteral(", ")) +
+                    QStringLiteral(" where KAYITNO = ? and SIRKETKODU = ?"),
+                params);
+    return out;
+}
+
+// ---- a new line
+
+void checkLineLimit(const ScreenParameters& parameters, const QString& invoiceType, int existingLines)
+{
+    const int limit = parameters.integer(41, 0);
+    if (limit <= 0 || invoiceType == kPurchaseInvoice || existingLines < limit)
+        return;
+    throw Refusal(QStringLiteral("Bu Faturaya ") + QString::number(limit) +
+                  QStringLiteral(" Kalem Malzemeden Fazla Giriş Yapamazsınız"));
+}
+
+RowValues newLineValues(const RowValues& header, const AccountTerms& account, const ScreenParameters& parameters,
+                        const SignInContext& context, const QDate& today)
+{
+    RowValues line;
+    line.set(QStringLiteral("SIRKETKODU"), context.companyCode);
+    line.set(QStringLiteral("FATURANO"), header.value(QStringLiteral("FATURANO")));
+    line.set(QStringLiteral("FATURATARIHI"), header.value(QStringLiteral("FATURATARIHI")));
+    line.set(QStringLiteral("CARIKOD"), header.value(QStringLiteral("CARIKOD")));
+    line.set(QStringLiteral("FATURAKAYITNO"), header.value(QStringLiteral("KAYITNO")));
+    line.set(QStringLiteral("FATURATURU"), header.value(QStringLiteral("FATURATURU")));
+    stamp(line, context, today);
+    line.set(QStringLiteral("ISKONTOORANI"), header.number(QStringLiteral("ISKONTOORANI")));
+    line.set(QStringLiteral("ISKONTOORANI2"), 0.0);
+    line.set(QStringLiteral("ISKONTOTUTARI2"), 0.0);
+    line.set(QStringLiteral("KDVORANI"), header.number(QStringLiteral("KDVORANI")));
+    line.set(QStringLiteral("DOVIZKURU"), 1.0);
+    line.set(QStringLiteral("ALISDOVIZKURU"), 1.0);
+    for (const char* c : {"OZELCARPAN1", "OZELCARPAN2", "OZELCARPAN3", "OZELTOPLAM"})
+        line.set(QString::fromLatin1(c), 0.0);
+    line.set(QStringLiteral("VADETARIHI"), today.startOfDay());
+    line.set(QStringLiteral("ALIMVADETARIHI"), today.startOfDay());
+    line.set(QStringLiteral("SATISVADEGUN"), double(account.dueDays));
+    line.set(QStringLiteral("ALISVADEGUN"), double(account.dueDays));
+    line.set(QStringLiteral("VADEGUNFARKI"), 0.0);
+    line.set(QStringLiteral("VADELITUTAR"), 0.0);
+    line.set(QStringLiteral("GUNVADEORANI"), parseNumber(parameters.value(57, QStringLiteral("0"))).value_or(0.0));
+    return line;
+}
+
+// ---- finding the item
+
+std::optional<db::Row> findItemByCode(db::UnitOfWork& uow, const QString& company, const QString& code,
+                                      const QString& barcodeColumn)
+{
+    QString column = QStringLiteral("STOKNO");
+    QVariant value = sqlQuote(code);
+    if (!barcodeColumn.trimmed().isEmpty()) {
+        const schema::ColumnDef* def = stockColumn(barcodeColumn);
+        if (!def)
+            throw Refusal(QStringLiteral("Barkod Arama Alanı Olarak Tanımlanan \"") + barcodeColumn.trimmed() +
+                          QStringLiteral("\" Stok Kartında Bulunan Bir Alan Değil. Fatura Parametrelerini Kontrol Ediniz."));
+        column = schema::qstr(def->name);
+        if (def->type == schema::ColumnType::Double || def->type == schema::ColumnType::Integer) {
+            // A number column is compared with the code read as a number; a code that is no
+            // number finds nothing.
+            const std::optional<double> n = code.trimmed().isEmpty() ? std::nullopt : parseNumber(code);
+            if (!n)
+                return std::nullopt;
+            value = *n;
+        } else if (def->type == schema::ColumnType::Date) {
+            const QDate day = QDate::fromString(code.trimmed(), QStringLiteral("dd.MM.yyyy"));
+            if (!day.isValid())
+                return std::nullopt;
+            return onlyRow(uow.query(QStringLiteral("select first 2 * from STOK where SIRKETKODU = ? and %1 >= ? and %1 < ?")
+                                         .arg(column),
+                                     {sqlQuote(company), day.startOfDay(), day.addDays(1).startOfDay()}));
+        }
+    }
+    return onlyRow(uow.query(QStringLiteral("select first 2 * from STOK where SIRKETKODU = ? and %1 = ?").arg(column),
+                             {sqlQuote(company), value}));
+}
+
+std::optional<db::Row> findItemByBarcode(db::UnitOfWork& uow, const QString& company, const QString& barcode)
+{
+    return onlyRow(uow.query(QStringLiteral("select first 2 * from STOK where SIRKETKODU = ? and BARKODKODU = ?"),
+                             {sqlQuote(company), sqlQuote(barcode)}));
+}
+
+void applyItemToLine(RowValues& line, const db::Row& item, const LinePricing& pricing)
+{
+    line.set(QStringLiteral("STOKKODU"), item.value(u"STOKNO"));
+    line.set(QStringLiteral("BIRIM"), item.value(u"BIRIM"));
+    line.set(QStringLiteral("TUTAR"), item.number(priceColumnOf(pricing.priceLevel)));
+    line.set(QStringLiteral("STOKADI"), item.value(u"MALZEMEADI"));
+    line.set(QStringLiteral("MARKA"), item.value(u"MARKA"));
+    line.set(QStringLiteral("KDVORANI"), pricing.accountVat ? QVariant(pricing.accountVatRate) : item.value(u"KDV"));
+    for (const char* c : {"PARABIRIMI", "IKINCIBIRIM", "BIRIMCARPANI", "DEPOKODU", "GRUPKODU", "URETICI"})
+        line.set(QString::fromLatin1(c), item.value(QString::fromLatin1(c)));
+    line.set(QStringLiteral("ALISBIRIMFIYATI"), item.value(u"ALISFIYATI1"));
+    const double itemDiscount =
+        item.number(isPurchaseLevel(pricing.priceLevel) ? u"ALISISKONTOORANI" : u"SATISISKONTOORANI");
+    line.set(QStringLiteral("ISKONTOORANI"), itemDiscount + pricing.accountDiscount);
+    line.set(QStringLiteral("ALISISKONTOOARANI"), item.value(u"ALISISKONTOORANI"));
+    line.set(QStringLiteral("KARORANI"), item.value(u"SATISKARORANI"));
+    const QString currency = item.text(u"PARABIRIMI").trimmed();
+    if (isTl(currency))
+        line.set(QStringLiteral("DOVIZKURU"), 1.0);
+    else if (currency == QLatin1String("USD"))
+        line.set(QStringLiteral("DOVIZKURU"), pricing.usdRate);
+    else if (currency == QLatin1String("EURO"))
+        line.set(QStringLiteral("DOVIZKURU"), pricing.euroRate);
+}
+
+QStringList itemStatusPanels(const db::Row& item, bool withLastChange)
+{
+    QStringList panels;
+    panels << QStringLiteral("Stk.Bakiyesi: ") + QString::number(item.number(u"KALANSTOKMIKTARI"), 'g', 15);
+    panels << QStringLiteral("1.Satış Fiyatı: ") + formatNumber(item.number(u"SATISFIYATI1"), kDefaultPriceFormat);
+    panels << QStringLiteral("1.Alış Fiyatı: ") + formatNumber(item.number(u"ALISFIYATI1"), kDefaultPriceFormat);
+    panels << (withLastChange ? QStringLiteral("Son Hark.Tarihi: ") + formatDate(item.dateTime(u"GUNCELLEMETARIHI"))
+                              : QString());
+    panels << item.text(u"STOKNO") << item.text(u"MALZEMEADI");
+    return panels;
+}
+
+db::Row createItemForCode(db::UnitOfWork& uow, const SignInContext& context, const QString& code, const QString& name)
+{
+    ActionFlags::load(uow, context, QStringLiteral("stok")).require(Action::NewRecord);
+    // Texts pass the program's quoting rule, so that the look-up run again finds the card.
+    RowValues card;
+    card.set(QStringLiteral("STOKNO"), sqlQuote(code));
+    card.set(QStringLiteral("MALZEMEADI"), sqlQuote(name));
+    card.set(QStringLiteral("BIRIM"), QStringLiteral("Adet"));
+    card.set(QStringLiteral("KDV"), 18.0);
+    card.set(QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
+    card.set(QStringLiteral("IKINCIBIRIM"), QStringLiteral("Adet"));
+    card.set(QStringLiteral("BIRIMCARPANI"), 1.0);
+    for (const char* c : {"SATISFIYATI1", "SATISFIYATI2", "SATISFIYATI3", "ALISFIYATI1", "ALISFIYATI2", "ALISFIYATI3"})
+        card.set(QString::fromLatin1(c), 0.0);
+    // The stock card's own save: its checks (code, name, a code not in use) and totals; the
+    // invoice screen copies no card into another company.
+    const stock::SaveOutcome saved = stock::saveCard(uow, context, ScreenParameters(), card, true);
+    return *uow.first(QStringLiteral("select * from STOK where KAYIT_NO = ? and SIRKETKODU = ?"),
+                      {saved.key, sqlQuote(context.companyCode)});
+}
+
+// ---- checks and storing
+
+double availableForLine(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QString& item,
+                        qint64 lineKey)
+{
+    InvoicePosting posting(uow, company, QString(), InvoiceParameters{});
+    const double stock = posting.availableStock(item, invoiceKey);
+    const double others = db::variantNumber(
+        uow.scalar(QStringLiteral("select sum(MIKTAR) from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? "
+                                  "and STOKKODU = ? and KAYITNO <> ?"),
+                   {invoiceKey, sqlQuote(company), item, lineKey}));
+    return stock - others;
+}
+
+std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& company, const QString& account,
+                                            qint64 invoiceKey, const RowValues& line, const QString& parameter10,
+                                            const QString& priceFormat)
+{
+    const QString mode = parameter10.trimmed();
+    if ((mode != QLatin1String("1") && mode != QLatin1String("2")) || isBlank(line, QStringLiteral("TUTAR")))
+        return std::nullopt;
+    const std::optional<db::Row> previous = uow.first(
+        QStringLiteral("select first 1 TUTAR, ISLEMTARIHI from STOKHAREKETI where SIRKETKODU = ? and STOKNO = ? "
+                       "and CARIKODU = ? and ISLEMTURU = ? "
+                       "and (STOKHAREKETKODU is distinct from ? or ISLEMCINSI is distinct from ?) "
+                       "order by ISLEMTARIHI desc, KAYIT_NO desc"),
+        {sqlQuote(company), sqlQuote(line.text(QStringLiteral("STOKKODU"))), sqlQuote(account), stock::kIssue,
+         QString::number(invoiceKey), stock::kKindInvoice});
+    // Nothing sold to the account before: there is no earlier price to compare with.
+    if (!previous)
+        return std::nullopt;
+    const double price = line.number(QStringLiteral("TUTAR"));
+    const double before = previous->number(u"TUTAR");
+    const bool lower = mode == QLatin1String("1") && price < before;
+    const bool higher = mode == QLatin1String("2") && price > before;
+    if (!lower && !higher)
+        return std::nullopt;
+    const QString format = priceFormat.trimmed().isEmpty() ? kDefaultPriceFormat : priceFormat;
+    return QStringLiteral("Birim Fiyatınız (") + formatNumber(price, format) +
+           QStringLiteral(") Bu Müşteriye Daha Önceden (") + formatDate(previous->dateTime(u"ISLEMTARIHI")) +
+           QStringLiteral(") verdiğiniz Fiyatın (") + formatNumber(before, format) +
+           (lower ? QStringLiteral(") Altında") : QStringLiteral(") üstünde"));
+}
+
+StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
+                     const ScreenParameters& parameters, const QString& replacedItem, const QDate& today, bool vatOnGross)
+{
+    const QString company = context.companyCode;
+    const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
+    const QString type = header.text(QStringLiteral("FATURATURU"));
+    const bool debit = isDebitSide(type);
+    const InvoiceParameters rules = InvoiceParameters::from(parameters);
+    const qint64 lineKey = lineKeyOf(line);
+
+    // The invoice and, for a stored line, the line itself must be the company's.
+    readHeader(uow, company, key);
+    if (lineKey != 0 &&
+        !uow.first(QStringLiteral("select KAYITNO from FATURAHAREKETI where KAYITNO = ? and FATURAKAYITNO = ? and SIRKETKODU = ?"),
+                   {lineKey, key, sqlQuote(company)}))
+        throw Refusal(QStringLiteral("Fatura satırı bulunamadı. Satır başka bir kullanıcı tarafından silinmiş olabilir."));
+
+    // The checks, before anything is written.
+    const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
+    const bool warnNegative = trimmedParameter(parameters, 7) == QLatin1String("1");
+    std::optional<double> available;
+    if (debit && !item.isEmpty() && !isBlank(line, QStringLiteral("MIKTAR")) &&
+        (warnNegative || rules.refuseNegativeStock == QLatin1String("1")))
+        available = availableForLine(uow, company, key, item, lineKey);
+    checkInvoiceLine(line, debit, rules, available);
+
+    StoredLine out;
+    if (available && warnNegative && *available - line.number(QStringLiteral("MIKTAR")) < 0)
+        out.warnings << linetexts::kStockGoesNegative;
+    if (debit) {
+        if (std::optional<QString> message =
+                previousPriceMessage(uow, company, header.text(QStringLiteral("CARIKOD")), key, line,
+                                     trimmedParameter(parameters, 10), parameters.value(12, kDefaultPriceFormat)))
+            out.warnings << *message;
+    }
+
+    // The line as the invoice holds it, computed.
+    for (const char* c : {"FATURANO", "FATURATARIHI", "CARIKOD", "FATURATURU"})
+        line.set(QString::fromLatin1(c), header.value(QString::fromLatin1(c)));
+    line.set(QStringLiteral("FATURAKAYITNO"), key);
+    line.set(QStringLiteral("SIRKETKODU"), company);
+    stamp(line, context, today);
+    computeLine(line, lineRulesOf(parameters, today, vatOnGross));
+
+    if (lineKey == 0) {
+        line.set(QStringLiteral("KAYITNO"), RecordNumbering::nextKey(uow, kLines));
+        insertRow(uow, kLines, line);
+    } else {
+        updateRow(uow, kLines, line);
+    }
+
+    // Serial numbers recorded on the invoice for the item the line held before it was re-picked;
+    // while another line of the invoice still holds that item they stay.
+    const QString replaced = replacedItem.trimmed();
+    if (lineKey != 0 && !replaced.isEmpty() && replaced != item &&
+        !uow.first(QStringLiteral("select first 1 KAYITNO from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? "
+                                  "and STOKKODU = ? and KAYITNO <> ?"),
+                   {key, sqlQuote(company), replaced, lineKey}))
+        stock::removeReplacedItemSerials(uow, company, key, type, replaced);
+
+    out.totals = recomputeInvoiceTotals(uow, company, key);
+    out.line = std::move(line);
+    return out;
+}
+
+HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys)
+{
+    for (const qint64 lineKey : lineKeys)
+        uow.execute(QStringLiteral("delete from FATURAHAREKETI where KAYITNO = ? and FATURAKAYITNO = ? and SIRKETKODU = ?"),
+                    {lineKey, invoiceKey, sqlQuote(company)});
+    return recomputeInvoiceTotals(uow, company, invoiceKey);
+}
+
+// ---- commands on the current line
+
+bool repriceLine(db::UnitOfWork& uow, const QString& company, RowValues& line, const QString& priceLevel)
+{
+    const std::optional<db::Row> item = findItemByCode(uow, company, line.text(QStringLiteral("STOKKODU")));
+    if (!item)
+        return false;
+    line.set(QStringLiteral("STOKKODU"), item->value(u"STOKNO"));
+    line.set(QStringLiteral("BIRIM"), item->value(u"BIRIM"));
+    line.set(QStringLiteral("TUTAR"), item->number(priceColumnOf(priceLevel)));
+    if (isTl(item->text(u"PARABIRIMI")))
+        line.set(QStringLiteral("DOVIZKURU"), 1.0);
+    return true;
+}
+
+std::optional<std::vector<double>> itemPrices(db::UnitOfWork& uow, const QString& company, const QString& code)
+{
+    const std::optional<db::Row> item =
+        uow.first(QStringLiteral("select first 1 * from STOK where SIRKETKODU = ? and STOKNO = ? order by KAYIT_NO"),
+                  {sqlQuote(company), sqlQuote(code)});
+    if (!item)
+        return std::nullopt;
+    std::vector<double> prices;
+    for (const QString& column : stock::priceColumns())
+        prices.push_back(item->number(column));
+    return prices;
+}
+
+void setLineDueDays(RowValues& line, const QString& days, const QDate& today)
+{
+    if (days.trimmed().isEmpty())
+        throw Refusal(linetexts::kDueDaysEmpty);
+    const std::optional<double> n = parseNumber(days);
+    if (!n || *n != std::floor(*n))
+        throw Refusal(QStringLiteral("Gün Sayısı Tam Sayı Olmalıdır"));
+    line.set(QStringLiteral("VADETARIHI"), today.addDays(static_cast<qint64>(*n)).startOfDay());
+    line.set(QStringLiteral("SATISVADEGUN"), *n);
+}
+
+int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
+                       const ScreenParameters& parameters, const QDate& today, bool vatOnGross)
+{
+    const QString company = context.companyCode;
+    readHeader(uow, company, invoiceKey);
+    std::vector<RowValues> lines = readLines(uow, company, invoiceKey);
+
+    // Lines join when their item and every value of the merge key agree; the first line by
+    // entry order keeps the group.
+    std::map<QStringList, std::vector<size_t>> groups;
+    std::vector<QStringList> order;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const RowValues& l = lines[i];
+        if (l.text(QStringLiteral("STOKKODU")).trimmed().isEmpty())
+            continue;
+        QStringList groupKey;
+        for (const QString& column : mergeKeyTexts())
+            groupKey << l.text(column).trimmed();
+        for (const QString& column : mergeKeyNumbers())
+            groupKey << QString::number(l.number(column), 'g', 17);
+        auto& members = groups[groupKey];
+        if (members.empty())
+            order.push_back(groupKey);
+        members.push_back(i);
+    }
+
+    const LineRules rules = lineRulesOf(parameters, today, vatOnGross);
+    int removed = 0;
+    for (const QStringList& groupKey : order) {
+        const std::vector<size_t>& members = groups[groupKey];
+        if (members.size() < 2)
+            continue;
+        RowValues& first = lines[members.front()];
+        double quantity = 0;
+        for (const size_t i : members)
+            quantity += lines[i].number(QStringLiteral("MIKTAR"));
+        first.set(QStringLiteral("MIKTAR"), quantity);
+        stamp(first, context, today);
+        computeLine(first, rules);
+        updateRow(uow, kLines, first);
+        for (size_t m = 1; m < members.size(); ++m) {
+            uow.execute(QStringLiteral("delete from FATURAHAREKETI where KAYITNO = ? and FATURAKAYITNO = ? and SIRKETKODU = ?"),
+                        {lineKeyOf(lines[members[m]]), invoiceKey, sqlQuote(company)});
+            ++removed;
+        }
+    }
+    if (removed > 0)
+        recomputeInvoiceTotals(uow, company, invoiceKey);
+    return removed;
+}
+
+int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
+                                const QString& group, double rate, const ScreenParameters& parameters,
+                                const QDate& today, bool vatOnGross)
+{
+    const QString company = context.companyCode;
+    readHeader(uow, company, invoiceKey);
+    std::vector<RowValues> lines = readLines(uow, company, invoiceKey);
+    const int changed = applyGroupDiscount(lines, group, rate, lineRulesOf(parameters, today, vatOnGross));
+    for (RowValues& line : lines) {
+        if (line.text(QStringLiteral("GRUPKODU")) != group)
+            continue;
+        stamp(line, context, today);
+        updateRow(uow, kLines, line);
+    }
+    recomputeInvoiceTotals(uow, company, invoiceKey);
+    return changed;
+}
+
+} // namespace prg::documents
