@@ -402,7 +402,7 @@ void Tfrm_fatura::buildLines()
             return QColor(0xff, 0x80, 0x80);
         return std::nullopt;
     });
-    m_lines->storeLine = [this](int) { return storeCurrentLine(); };
+    m_lines->storeLine = [this](int row) { return storeLineAt(row); };
     m_lines->newLine = [this] { return newLineValues(); };
     connect(m_lines, &ui::LineGrid::cellEdited, this, &Tfrm_fatura::cellEdited);
     connect(m_lines, &ui::LineGrid::cellEntered, this, &Tfrm_fatura::cellEntered);
@@ -757,9 +757,8 @@ void Tfrm_fatura::buildLinePopup()
             storeCurrentLine();
     });
     popup(QStringLiteral("Yeni"), [this] {
-        if (isEditing() && storeCurrentLine())
-            if (std::optional<RowValues> v = newLineValues())
-                m_lines->appendLine(*v);
+        if (isEditing())
+            m_lines->appendNewLine();
     });
     popup(QStringLiteral("Sil"), [this] { deleteSelectedLines(true); });
     popup(QStringLiteral("Secileneri Sil"), [this] { deleteSelectedLines(false); });
@@ -1253,8 +1252,7 @@ void Tfrm_fatura::newInvoice()
             uow.commit();
         });
     if (m_barcodeMode)
-        if (std::optional<RowValues> v = newLineValues())
-            m_lines->appendLine(*v);
+        m_lines->appendNewLine();
 }
 
 void Tfrm_fatura::saveInvoice()
@@ -1474,6 +1472,7 @@ void Tfrm_fatura::openItemSearch(bool byName)
 {
     if (!isEditing() || m_key <= 0)
         return;
+    closeCellEditor();
     stock::StockItemSearch::Options o;
     o.document = m_sink.get();
     o.searchColumn = parameters().value(43).trimmed();
@@ -1504,9 +1503,7 @@ void Tfrm_fatura::openItemSearch(bool byName)
     if (runGuarded([&] { fillLineWithItem(row, *item, true); }) != CommandResult::Done)
         return;
     if (m_barcodeMode) {
-        if (storeCurrentLine())
-            if (std::optional<RowValues> v = newLineValues())
-                m_lines->appendLine(*v);
+        m_lines->appendNewLine();
         return;
     }
     m_lines->moveTo(row, QStringLiteral("MIKTAR"));
@@ -1514,7 +1511,10 @@ void Tfrm_fatura::openItemSearch(bool byName)
 
 void Tfrm_fatura::openDetailedSearch()
 {
-    if (!isEditing() || m_key <= 0 || !ensureLineForPick())
+    if (!isEditing() || m_key <= 0)
+        return;
+    closeCellEditor();
+    if (!ensureLineForPick())
         return;
     const int row = m_lines->currentRow();
     if (!m_detailedSearch->open(*m_sink) && row >= 0 && row < m_lines->lineCount() && m_lines->isNew(row)
@@ -1904,22 +1904,16 @@ bool Tfrm_fatura::ensureLineForPick()
     if (!isEditing() || m_key <= 0)
         return false;
     const int row = m_lines->currentRow();
-    if (row >= 0 && (m_lines->isNew(row) || m_lines->isDirty(row)))
+    if (row >= 0 && (m_lines->isNew(row) || m_lines->isModified(row)))
         return true;
-    if (!storeCurrentLine())
-        return false;
-    std::optional<RowValues> v = newLineValues();
-    if (!v)
-        return false;
-    m_lines->appendLine(*v);
-    return true;
+    return m_lines->appendNewLine();
 }
 
-bool Tfrm_fatura::storeCurrentLine()
+bool Tfrm_fatura::storeCurrentLine() { return m_lines->storeCurrentLine(); }
+
+bool Tfrm_fatura::storeLineAt(int row)
 {
-    m_lines->commitEditor();
-    const int row = m_lines->dirtyRow();
-    if (row < 0)
+    if (row < 0 || row >= m_lines->lineCount())
         return true;
     if (!isEditing() || m_key <= 0) {
         m_lines->revertLine(row);
@@ -1948,9 +1942,18 @@ bool Tfrm_fatura::storeCurrentLine()
     return true;
 }
 
+void Tfrm_fatura::closeCellEditor()
+{
+    // A code half typed when a search is asked for is the search's to replace, not a code to
+    // look up.
+    m_skipLookup = true;
+    m_lines->commitEditor();
+    m_skipLookup = false;
+}
+
 void Tfrm_fatura::cellEdited(int row, const QString& column)
 {
-    if (!isEditing() || column != QLatin1String("STOKKODU") || row < 0 || row >= m_lines->lineCount())
+    if (m_skipLookup || !isEditing() || column != QLatin1String("STOKKODU") || row < 0 || row >= m_lines->lineCount())
         return;
     const QString code = m_lines->line(row).text(QStringLiteral("STOKKODU")).trimmed();
     m_lookupOk = !code.isEmpty() && lookUpCode(row, code);
@@ -1980,14 +1983,12 @@ void Tfrm_fatura::cellEntered(int row, const QString& column)
         }
     }
     // The line is done: stored, and the next one begins.
-    if (!storeCurrentLine())
-        return;
     if (row + 1 < m_lines->lineCount()) {
-        m_lines->moveTo(row + 1, QStringLiteral("STOKKODU"), false);
+        if (storeCurrentLine())
+            m_lines->moveTo(row + 1, QStringLiteral("STOKKODU"), false);
         return;
     }
-    if (std::optional<RowValues> v = newLineValues())
-        m_lines->appendLine(*v);
+    m_lines->appendNewLine();
 }
 
 bool Tfrm_fatura::lookUpCode(int row, const QString& code)
@@ -2024,9 +2025,7 @@ bool Tfrm_fatura::lookUpCode(int row, const QString& code)
     fillLineWithItem(row, *item, false);
     if (m_barcodeMode) {
         // Each scan is a line of its own: stored, and the next one opened.
-        if (storeCurrentLine())
-            if (std::optional<RowValues> v = newLineValues())
-                m_lines->appendLine(*v);
+        m_lines->appendNewLine();
     }
     return true;
 }

@@ -92,6 +92,7 @@ public:
     void hideWarnings();           // double click on "Gizle"
     void barcodeEntered();         // leaving the barcode field with text
     bool storeCurrentLine();       // the line being entered, through the line rules
+    bool storeLineAt(int row);
 
 protected:
     void done(int result) override;
@@ -173,6 +174,7 @@ private:
     void fillLineWithItem(int row, const db::Row& item, bool fromSearch);
     LinePricing pricing(bool withAccountDiscount = true) const;
     bool ensureLineForPick();
+    void closeCellEditor();
     void reloadLines(db::UnitOfWork& uow);
     void appendStoredLine(db::UnitOfWork& uow, RowValues values);
 
@@ -224,6 +226,7 @@ private:
     bool m_managerCode = false;
     bool m_loading = false;
     bool m_lookupOk = false;
+    bool m_skipLookup = false;
     std::optional<BankAccount> m_bank;
     QList<qint64> m_ownKeys;
     double m_usdRate = 1;

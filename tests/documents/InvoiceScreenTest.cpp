@@ -1,0 +1,408 @@
+// The invoice screen offscreen, driven as shop staff drive it: function keys, the account look-up,
+// lines typed code - Enter - quantity - Enter, the scripted message boxes; and the books checked
+// after every save, change and cancel.
+#include "admin/BookCheck.h"
+#include "accounts/screens/Tfrm_firma_girisi.h"
+#include "accounts/screens/Tfrm_firmaadi_ara.h"
+#include "documents/InvoiceEntry.h"
+#include "documents/InvoiceLineEntry.h"
+#include "documents/InvoiceSave.h"
+#include "documents/InvoiceTypes.h"
+#include "documents/screens/Tfrm_fatura.h"
+#include "foundation/NewDocumentBusyGuard.h"
+#include "shell/screens/ScreenRegistry.h"
+#include "support/ScriptedMessages.h"
+#include "treasury/screens/BankAccountSearch.h"
+#include "ui/LineGrid.h"
+#include "ui/RecordForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace prg;
+using namespace prg::documents;
+using namespace prg::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoiceScreenTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        shell::ScreenRegistry::instance().clear();
+        shell::registerAllScreens();
+        db::UnitOfWork uow(db());
+        item(uow, u"A"_s, u"ÇAY 1 KG"_s, 100, 18, 10);
+        item(uow, u"B"_s, u"ŞEKER 5 KG"_s, 50, 8, 0);
+        item(uow, u"U"_s, u"İTHAL KAHVE"_s, 10, 18, 100, u"USD"_s);
+        account(uow, u"C1"_s, u"ŞAHİN TİCARET"_s, u"ALICI"_s, 0);
+        uow.commit();
+    }
+
+    void TearDown() override
+    {
+        shell::ScreenRegistry::instance().clear();
+        ScreenTest::TearDown();
+    }
+
+    static void item(db::UnitOfWork& uow, const QString& code, const QString& name, double price, double vat, double stock,
+                     const QString& currency = u"TL"_s)
+    {
+        uow.execute(u"insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI, BIRIM, KDV, PARABIRIMI, SATISFIYATI1, "
+                    u"ALISFIYATI1, BIRIMCARPANI, STOKACILISMIKTARI, KALANSTOKMIKTARI) values (?, ?, ?, ?, 'Adet', ?, ?, ?, ?, 1, ?, ?)"_s,
+                    {uow.nextKey(u"AUTOINCSTOK"_s), kCompany, code, name, vat, currency, price, price * 0.6, stock, stock});
+    }
+
+    static void account(db::UnitOfWork& uow, const QString& code, const QString& title, const QString& type, double limit)
+    {
+        uow.execute(u"insert into FIRMALAR (FIRMA_KODU, SIRKETKODU, CARIKOD, FIRMA_ADI, MUSTERITIPI, KREDITUTARI, FKAPALIACIK, "
+                    u"KAYITTURU, CARIDURUMU) values (?, ?, ?, ?, ?, ?, 'ACIK', 'CARI KART', 'AKTİF')"_s,
+                    {uow.nextKey(u"AUTOINCFIRMALAR"_s), kCompany, code, title, type, limit});
+    }
+
+    // The invoice screen's parameters by position (the rest empty).
+    void parameters(const std::map<int, QString>& values)
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"delete from FORMPAREMETRELERI where FORMADI = 'fatura'"_s);
+        const int last = values.empty() ? 0 : values.rbegin()->first;
+        for (int i = 1; i <= last; ++i)
+            uow.execute(u"insert into FORMPAREMETRELERI (KAYITNO, FORMADI, SIRKETKODU, PARAMETREDEGERI) values (?, 'fatura', 'SISTEM', ?)"_s,
+                        {uow.nextKey(u"AUTOINCFORMPARAMETRELERI"_s), values.count(i) ? values.at(i) : QString()});
+        uow.commit();
+    }
+
+    static bool activate(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        return QTest::qWaitForWindowActive(w);
+    }
+
+    static QWidget* focused() { return QApplication::focusWidget(); }
+
+    static void type(const QString& text)
+    {
+        if (QWidget* w = focused())
+            QTest::keyClicks(w, text);
+    }
+
+    static void press(Qt::Key key)
+    {
+        if (QWidget* w = focused())
+            QTest::keyClick(w, key);
+    }
+
+    // Runs `drive` on the next modal window (a look-up a command opens).
+    static void onNextModal(std::function<void(QWidget*)> drive)
+    {
+        QTimer::singleShot(0, [drive] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            const QPointer<QWidget> guard(w);
+            drive(w);
+            if (guard && guard->isVisible())
+                guard->close();
+        });
+    }
+
+    // The account look-up of a new invoice picks the company's only card.
+    static void pickTheAccount()
+    {
+        onNextModal([](QWidget* w) {
+            auto* search = qobject_cast<accounts::Tfrm_firmaadi_ara*>(w);
+            ASSERT_TRUE(search);
+            EXPECT_EQ(search->windowTitle(), u"Fatura İçin Müşteri-Firma Seciniz"_s);
+            search->grid()->setCurrentIndex(0);
+            search->yesButton()->click();
+        });
+    }
+
+    // A line typed as staff type it: code, Enter, quantity, Enter.
+    static void typeLine(Tfrm_fatura& screen, const QString& code, const QString& quantity)
+    {
+        screen.lineGrid()->view()->setFocus();
+        type(code);
+        press(Qt::Key_Return);
+        type(quantity);
+        press(Qt::Key_Return);
+    }
+
+    // A new invoice for C1 through F2 and the look-up.
+    void startInvoice(Tfrm_fatura& screen)
+    {
+        pickTheAccount();
+        QTest::keyClick(&screen, Qt::Key_F2);
+        ASSERT_TRUE(screen.isEditing());
+        ASSERT_EQ(screen.headerForm()->text(u"CARIKOD"_s), u"C1"_s);
+    }
+
+    qint64 rows(const QString& table, const QString& condition, const QVariantList& params = {})
+    {
+        return count(table, condition, params);
+    }
+
+    std::vector<RowValues> readLines(qint64 key)
+    {
+        std::vector<RowValues> out;
+        for (const db::Row& r : db().read(u"select * from FATURAHAREKETI where FATURAKAYITNO = ? order by KAYITNO"_s, {key}))
+            out.emplace_back(r);
+        return out;
+    }
+
+    // Every finding of the book check of the company.
+    QStringList bookFindings()
+    {
+        QStringList out;
+        for (const admin::Finding& f : admin::checkBooks(db(), kCompany))
+            out << f.area + u": "_s + f.text;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(InvoiceScreenTest, NewInvoiceIsStoredAtOnceAndAbandonedOnCloseWithNo)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    EXPECT_EQ(screen.windowTitle(), u"Fatura              P R G             ŞİRKET : SISTEM"_s);
+    EXPECT_EQ(screen.stateLabel()->text(), u"FATURA KİLİTLİ"_s);
+    startInvoice(screen);
+    EXPECT_EQ(screen.stateLabel()->text(), u"FATURAYI DÜZENLE"_s);
+    const qint64 key = screen.currentKey();
+    // The header is in the books at once, and another user's busy guard sees it.
+    EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ? and FATURADURUMU = 'YENİ FATURA'"_s, {key}), 1);
+    db::UnitOfWork other(secondAttachment(), db::UnitOfWork::Mode::ReadOnly);
+    EXPECT_TRUE(NewDocumentBusyGuard::check(other, kCompany, NewDocumentBusyGuard::Kind::Invoice).busy);
+    other.commit();
+
+    typeLine(screen, u"A"_s, u"2"_s);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ?"_s, {key}), 1);
+    boxes().answerNo(); // "Fatura Bilgileri Kaydedilmemiş. Kaydetmek İstiyormusunuz ? "
+    screen.close();
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(boxes().texts(), QStringList{u"Fatura Bilgileri Kaydedilmemiş. Kaydetmek İstiyormusunuz ? "_s});
+    EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ?"_s, {key}), 0);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+}
+
+TEST_F(InvoiceScreenTest, KeyboardWalkSavesChangesAndCancelsWithTheBooksRight)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    const qint64 key = screen.currentKey();
+    typeLine(screen, u"A"_s, u"2"_s);
+    typeLine(screen, u"B"_s, u"3"_s);
+    EXPECT_EQ(screen.lineCountLabel()->text(), u"Faturada 2 Kalem 5 Ürün Var"_s);
+    // 2 x 100 at 18 % and 3 x 50 at 8 %, the document's VAT from the lines.
+    EXPECT_EQ(screen.totalsForm()->text(u"GENELTOPLAM"_s), u"398,00"_s);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+
+    boxes().answerYes(); // the summary: "Bu Fatura Bilgilerini Kaydetmek İstiyormusunuz ? "
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_TRUE(boxes().last().endsWith(savetexts::kSaveQuestion));
+    EXPECT_EQ(screen.invoiceState(), kPostedInvoice);
+    EXPECT_EQ(rows(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ? and ISLEMTURU = 'ÇIKIŞ'"_s, {QString::number(key)}), 2);
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and BORC = 398"_s, {key}), 1);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+
+    // "Değiştir": the quantity of the first line becomes 5, saved with the second press.
+    boxes().clear();
+    boxes().answerYes(); // "Bu Fatura Üzerinde   D E G İ Ş İ K L İ K   Yapmak İstiyor musunuz ? "
+    QTest::keyClick(&screen, Qt::Key_F4);
+    ASSERT_TRUE(screen.isEditing()) << boxes().last().toStdString();
+    screen.lineGrid()->moveTo(0, u"MIKTAR"_s, false);
+    screen.lineGrid()->view()->setFocus();
+    type(u"5"_s);
+    press(Qt::Key_Return);
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F4);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_EQ(rows(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ? and STOKNO = 'A' and CIKISMIKTAR = 5"_s, {QString::number(key)}), 1);
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and BORC = 752"_s, {key}), 1);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+
+    // "Faturayı İptal Et": the rows go, the invoice stays as "İPTAL".
+    boxes().clear();
+    boxes().answerYes(); // "Bu Faturayı İPTAL Etmek İstiyormusunuz ? "
+    screen.action(u"Faturayı İptal Et"_s)->trigger();
+    EXPECT_EQ(screen.invoiceState(), kCancelled) << boxes().last().toStdString();
+    EXPECT_EQ(rows(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ?"_s, {QString::number(key)}), 0);
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR'"_s, {key}), 0);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+}
+
+TEST_F(InvoiceScreenTest, ClosingWithYesRunsTheWholeSaveAndStaysOpenWhenItRefuses)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    onNextModal([](QWidget* w) { w->close(); }); // the account look-up cancelled
+    QTest::keyClick(&screen, Qt::Key_F2);
+    ASSERT_TRUE(screen.isEditing());
+    const qint64 key = screen.currentKey();
+    typeLine(screen, u"A"_s, u"1"_s);
+    boxes().answerYes(); // save before closing
+    boxes().answerYes(); // the summary
+    screen.close();
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(boxes().last(), savetexts::kAccountEmpty);
+    EXPECT_EQ(screen.invoiceState(), kNewInvoice);
+    EXPECT_EQ(rows(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ?"_s, {QString::number(key)}), 0);
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ?"_s, {key}), 0);
+    EXPECT_EQ(focused(), screen.headerForm()->editor(u"CARIKOD"_s));
+}
+
+TEST_F(InvoiceScreenTest, CreditLimitRefusesUntilTheManagerCodeIsGiven)
+{
+    parameters({{40, u"E"_s}});
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update FIRMALAR set KREDITUTARI = 1000 where CARIKOD = 'C1'"_s);
+        uow.execute(u"insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, BORC, ALACAK, PARABIRIMI, ISLEMTURU, EVRAKCINSI, ISLEMTARIHI) "
+                    u"values (?, ?, 'C1', 800, 0, 'TL', 'DEVİR', 'CH', ?)"_s,
+                    {uow.nextKey(u"AUTOINCCARIHAREKET"_s), kCompany, QDate::currentDate().startOfDay()});
+        uow.commit();
+    }
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    screen.totalsForm()->setValue(u"KDVORANI"_s, 0.0);
+    typeLine(screen, u"B"_s, u"5"_s); // 5 x 50 + 8 % = 270
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_TRUE(screen.isEditing());
+    EXPECT_EQ(boxes().last(), u"Girmiş Olduğunuz Fatura Tutarı  (270,00)  ile Birlikte Toplam Kredi Tutarını  (1.000,00)  Aşıyorsunuz"_s);
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKCINSI = 'FTR'"_s), 0);
+
+    boxes().answerText(u"000000"_s);
+    screen.action(u"Yönetici Kodu"_s)->trigger();
+    EXPECT_EQ(boxes().last(), u"Yönetici Kodunu Yanlış Girdiniz"_s);
+    EXPECT_FALSE(screen.managerCodeGiven());
+    boxes().answerText(u"F740136"_s);
+    screen.action(u"Yönetici Kodu"_s)->trigger();
+    EXPECT_TRUE(screen.managerCodeGiven());
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKCINSI = 'FTR' and BORC = 270"_s), 1);
+}
+
+TEST_F(InvoiceScreenTest, LineEntryRules)
+{
+    parameters({{8, u"1"_s}, {41, u"2"_s}});
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    ui::LineGrid* grid = screen.lineGrid();
+
+    // An unknown code without parameter 30: the message, and the line is cancelled.
+    grid->view()->setFocus();
+    type(u"YOK"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(boxes().last(), linetexts::kUnknownCode);
+    EXPECT_EQ(grid->lineCount(), 0);
+
+    // B has no stock: refused for B, A takes 2 of its 10.
+    typeLine(screen, u"B"_s, u"1"_s);
+    EXPECT_EQ(boxes().last(), u"Stok Miktarı Eksiye (-) Düşemez"_s);
+    EXPECT_TRUE(grid->isNew(0));
+    press(Qt::Key_Escape);
+    typeLine(screen, u"A"_s, u"2"_s);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'A'"_s, {screen.currentKey()}), 1);
+
+    // A USD item takes the screen's USD rate.
+    screen.setRates(30, 35);
+    typeLine(screen, u"U"_s, u"1"_s);
+    const std::vector<RowValues> lines = readLines(screen.currentKey());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].number(u"DOVIZKURU"_s), 30);
+    EXPECT_EQ(lines[1].number(u"BIRIMFIYATI"_s), 300);
+
+    // Parameter 41 "2": the third line of a sales invoice is refused.
+    boxes().clear();
+    grid->appendNewLine();
+    EXPECT_EQ(boxes().last(), u"Bu Faturaya 2 Kalem Malzemeden Fazla Giriş Yapamazsınız"_s);
+    EXPECT_EQ(grid->lineCount(), 2);
+}
+
+TEST_F(InvoiceScreenTest, UnknownCodeOpensACardWithParameter30)
+{
+    parameters({{30, u"1"_s}});
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    boxes().answerYes().answerText(u"YENİ ÜRÜN"_s);
+    typeLine(screen, u"Y1"_s, u"4"_s);
+    EXPECT_EQ(boxes().texts().first(), linetexts::kUnknownCodeQuestion);
+    EXPECT_EQ(rows(u"STOK"_s, u"STOKNO = 'Y1' and MALZEMEADI = 'YENİ ÜRÜN' and SIRKETKODU = ?"_s, {kCompany}), 1);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'Y1' and MIKTAR = 4"_s, {screen.currentKey()}), 1);
+}
+
+TEST_F(InvoiceScreenTest, ViewerModeRefusesNewChangeAndCancel)
+{
+    Tfrm_fatura first(session());
+    ASSERT_TRUE(activate(&first));
+    startInvoice(first);
+    typeLine(first, u"A"_s, u"1"_s);
+    boxes().answerYes();
+    QTest::keyClick(&first, Qt::Key_F5);
+    const qint64 key = first.currentKey();
+    first.close();
+    boxes().clear();
+
+    std::unique_ptr<QDialog> opened = shell::ScreenRegistry::instance().create(
+        session(), nullptr, {u"fatura"_s, {{u"key"_s, key}, {u"viewer"_s, true}}});
+    auto* viewer = qobject_cast<Tfrm_fatura*>(opened.get());
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(activate(viewer));
+    EXPECT_EQ(viewer->currentKey(), key);
+    for (const QString& command : {u"Yeni"_s, u"Değiştir"_s, u"Faturayı İptal Et"_s}) {
+        boxes().clear();
+        viewer->action(command)->trigger();
+        EXPECT_EQ(boxes().last(), invoicetexts::kViewerNoChange) << command.toStdString();
+    }
+    EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ? and FATURADURUMU = 'ESKİ FATURA'"_s, {key}), 1);
+}
+
+TEST_F(InvoiceScreenTest, AccountCardPresetStartsTheInvoiceAndClosesWhenAbandoned)
+{
+    QVariantMap preset{{u"CARIKOD"_s, u"C1"_s}, {u"CARIUNVAN"_s, u"ŞAHİN TİCARET"_s}, {u"FKAPALIACIK"_s, u"KAPALI"_s}};
+    std::unique_ptr<QDialog> opened = shell::ScreenRegistry::instance().create(
+        session(), nullptr,
+        {u"fatura"_s, {{u"account"_s, u"C1"_s}, {u"new"_s, true}, {u"invoiceKind"_s, u"purchase"_s}, {u"preset"_s, preset}}});
+    auto* screen = qobject_cast<Tfrm_fatura*>(opened.get());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(activate(screen));
+    QTRY_VERIFY(screen->isEditing());
+    EXPECT_EQ(screen->headerForm()->text(u"FATURATURU"_s), kPurchaseInvoice);
+    EXPECT_EQ(screen->headerForm()->text(u"CARIKOD"_s), u"C1"_s);
+    EXPECT_EQ(screen->headerForm()->text(u"ACIKKAPALI"_s), kPaidCash);
+    EXPECT_FALSE(screen->headerForm()->editor(u"FATURATURU"_s)->isEnabled());
+    EXPECT_EQ(screen->priceLevel(), kPurchasePriceLevel);
+    const qint64 key = screen->currentKey();
+
+    boxes().answerYes(); // "Bu Yeni Fatura Kaydından Vazgeçmek İstiyormusunuz ? "
+    QTest::keyClick(screen, Qt::Key_F3);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+}
