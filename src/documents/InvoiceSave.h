@@ -4,6 +4,7 @@
 #include "documents/InvoicePosting.h"
 #include "foundation/ActionFlags.h"
 #include "foundation/Messages.h"
+#include "foundation/Refusal.h"
 #include "foundation/RowValues.h"
 #include "foundation/ScreenParameters.h"
 #include "foundation/SignInContext.h"
