@@ -154,7 +154,7 @@ void InvoicePosting::checkCreditLimit(const RowValues& header, qint64 key, const
     // The balance without this invoice's own rows, which its posting replaces.
     const std::optional<db::Row> r = m_uow.first(
         QStringLiteral("select sum(BORC), sum(ALACAK) from CARI_HAREKET where SIRKETKODU = ? and CARIKOD = ? and PARABIRIMI = ? "
-                       "and not (EVRAKKAYITNO = ? and EVRAKCINSI = ?)"),
+                       "and (EVRAKKAYITNO is distinct from ? or EVRAKCINSI is distinct from ?)"),
         {m_company, account, accountCurrency(header), key, kInvoiceLink});
     const double balance = db::variantNumber(r->at(0)) - db::variantNumber(r->at(1));
     const double total = header.number(QStringLiteral("GENELTOPLAM"));

@@ -106,11 +106,15 @@ public:
     // from the movements themselves, plus what this invoice already issued of it.
     double availableStock(const QString& itemCode, qint64 invoiceKey);
 
+    // The credit limit (parameter 40 "E", unless the manager code was given): refuses when the
+    // account's debit balance in the invoice's currency, without this invoice's own rows, plus
+    // the header's grand total exceeds the card's limit. Nothing is written.
+    void checkCreditLimit(const RowValues& header, qint64 key, const PostingOptions& options);
+
 private:
     RowValues lockAndRead(qint64 key);
     std::vector<RowValues> readLines(qint64 key);
     void checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key, bool movesStock);
-    void checkCreditLimit(const RowValues& header, qint64 key, const PostingOptions& options);
     std::optional<BankAccount> previousBank(qint64 key);
     QStringList removeDerivedRows(qint64 key);
     void writeStockRow(const RowValues& header, const RowValues& line);
