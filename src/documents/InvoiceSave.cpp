@@ -47,8 +47,9 @@ InvoiceSave::InvoiceSave(db::UnitOfWork& uow, const SignInContext& context, cons
 
 namespace {
 
-// The summary the save asks about, line by line, each followed by an empty line.
-QString summaryText(const RowValues& h, bool perCurrencyDiffers)
+// The summary the save asks about (or, finishing a change, shows), line by line, each followed
+// by an empty line.
+QString summaryText(const RowValues& h, bool perCurrencyDiffers, bool withQuestion)
 {
     QStringList lines;
     const auto add = [&lines](const QString& line) { lines << line << QString(); };
@@ -63,7 +64,8 @@ QString summaryText(const RowValues& h, bool perCurrencyDiffers)
         lines << QStringLiteral("GENEL TOPLAM İLE ARKASINDAKI (TOPLAMLAR KISMINDAKI) ");
         add(QStringLiteral("TDOVIZLITUTAR AYNI DEĞİL. DÖVİZLİ İŞLEMLERDE KONRTOL EDİN."));
     }
-    lines << savetexts::kSaveQuestion;
+    if (withQuestion)
+        lines << savetexts::kSaveQuestion;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -103,7 +105,9 @@ SaveResult InvoiceSave::save(const RowValues& given, SaveState& state, const Ban
         perCurrencyDiffers = !totals.empty() && roundMoney(totals.front().currencyTotal) !=
                                                     roundMoney(header.number(QStringLiteral("GENELTOPLAM")));
     }
-    if (!m_messages.ask(summaryText(header, perCurrencyDiffers)))
+    if (state.finishingChange && !isNew)
+        m_messages.inform(summaryText(header, perCurrencyDiffers, false));
+    else if (!m_messages.ask(summaryText(header, perCurrencyDiffers, true)))
         return SaveResult{};
 
     // 4. The fields every invoice needs.

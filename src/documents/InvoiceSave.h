@@ -44,6 +44,8 @@ struct SaveState {
     bool vatOnGross = false;        // "%100 İsk Yapılınca Tutardan KDv Hesapla"
     std::optional<BankAccount> bank; // chosen with "Banka Arama"
     ScreenBalance balance;          // the account's balance as last computed by the screen
+    // The second "Değiştir" on a posted invoice: the summary is shown, not asked.
+    bool finishingChange = false;
 };
 
 // How a save ended.

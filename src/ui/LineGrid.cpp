@@ -681,6 +681,19 @@ bool LineGrid::viewKey(QKeyEvent* event)
         event->accept();
         return navigate(key, modifiers);
     }
+    // Typing into an empty grid starts its first line, as Down or Insert would, with the key
+    // typed into the first cell.
+    const QString text = event->text();
+    if (lineCount() == 0 && !isReadOnly() && !text.isEmpty() && text.at(0).isPrint()
+        && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        event->accept();
+        if (appendNewLine())
+            if (auto* edit = qobject_cast<QLineEdit*>(editor())) {
+                edit->setText(text);
+                edit->setFocus();
+            }
+        return true;
+    }
     return false;
 }
 

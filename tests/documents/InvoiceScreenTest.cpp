@@ -96,10 +96,12 @@ protected:
 
     static QWidget* focused() { return QApplication::focusWidget(); }
 
+    // Each key goes where a keyboard sends it: to the widget that has the focus at that moment.
     static void type(const QString& text)
     {
-        if (QWidget* w = focused())
-            QTest::keyClicks(w, text);
+        for (const QChar c : text)
+            if (QWidget* w = focused())
+                QTest::keyClicks(w, QString(c));
     }
 
     static void press(Qt::Key key)
@@ -137,7 +139,8 @@ protected:
     // A line typed as staff type it: code, Enter, quantity, Enter.
     static void typeLine(Tfrm_fatura& screen, const QString& code, const QString& quantity)
     {
-        screen.lineGrid()->view()->setFocus();
+        if (!screen.lineGrid()->isAncestorOf(focused()))
+            screen.lineGrid()->view()->setFocus();
         type(code);
         press(Qt::Key_Return);
         type(quantity);
@@ -150,6 +153,7 @@ protected:
         pickTheAccount();
         QTest::keyClick(&screen, Qt::Key_F2);
         ASSERT_TRUE(screen.isEditing());
+        ASSERT_TRUE(activate(&screen)); // back from the look-up
         ASSERT_EQ(screen.headerForm()->text(u"CARIKOD"_s), u"C1"_s);
     }
 
@@ -189,9 +193,8 @@ TEST_F(InvoiceScreenTest, NewInvoiceIsStoredAtOnceAndAbandonedOnCloseWithNo)
     const qint64 key = screen.currentKey();
     // The header is in the books at once, and another user's busy guard sees it.
     EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ? and FATURADURUMU = 'YENİ FATURA'"_s, {key}), 1);
-    db::UnitOfWork other(secondAttachment(), db::UnitOfWork::Mode::ReadOnly);
-    EXPECT_TRUE(NewDocumentBusyGuard::check(other, kCompany, NewDocumentBusyGuard::Kind::Invoice).busy);
-    other.commit();
+    const std::unique_ptr<db::Database> second = secondAttachment();
+    EXPECT_TRUE(NewDocumentBusyGuard::check(*second, kCompany, NewDocumentBusyGuard::Kind::Invoice).busy);
 
     typeLine(screen, u"A"_s, u"2"_s);
     EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ?"_s, {key}), 1);
@@ -214,7 +217,7 @@ TEST_F(InvoiceScreenTest, KeyboardWalkSavesChangesAndCancelsWithTheBooksRight)
     typeLine(screen, u"B"_s, u"3"_s);
     EXPECT_EQ(screen.lineCountLabel()->text(), u"Faturada 2 Kalem 5 Ürün Var"_s);
     // 2 x 100 at 18 % and 3 x 50 at 8 %, the document's VAT from the lines.
-    EXPECT_EQ(screen.totalsForm()->text(u"GENELTOPLAM"_s), u"398,00"_s);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(screen.totalsForm()->editor(u"GENELTOPLAM"_s))->text(), u"398,00"_s);
     EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 
     boxes().answerYes(); // the summary: "Bu Fatura Bilgilerini Kaydetmek İstiyormusunuz ? "
@@ -235,8 +238,8 @@ TEST_F(InvoiceScreenTest, KeyboardWalkSavesChangesAndCancelsWithTheBooksRight)
     screen.lineGrid()->view()->setFocus();
     type(u"5"_s);
     press(Qt::Key_Return);
-    boxes().answerYes();
-    QTest::keyClick(&screen, Qt::Key_F4);
+    QTest::keyClick(&screen, Qt::Key_F4); // the summary is shown, not asked
+    EXPECT_TRUE(boxes().last().startsWith(u"FATURA TÜRÜ = SATIŞ FATURASI"_s));
     ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
     EXPECT_EQ(rows(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ? and STOKNO = 'A' and CIKISMIKTAR = 5"_s, {QString::number(key)}), 1);
     EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and BORC = 752"_s, {key}), 1);
@@ -254,18 +257,20 @@ TEST_F(InvoiceScreenTest, KeyboardWalkSavesChangesAndCancelsWithTheBooksRight)
 
 TEST_F(InvoiceScreenTest, ClosingWithYesRunsTheWholeSaveAndStaysOpenWhenItRefuses)
 {
+    parameters({{4, kOnAccount}});
     Tfrm_fatura screen(session());
     ASSERT_TRUE(activate(&screen));
     onNextModal([](QWidget* w) { w->close(); }); // the account look-up cancelled
     QTest::keyClick(&screen, Qt::Key_F2);
     ASSERT_TRUE(screen.isEditing());
+    ASSERT_TRUE(activate(&screen));
     const qint64 key = screen.currentKey();
     typeLine(screen, u"A"_s, u"1"_s);
     boxes().answerYes(); // save before closing
     boxes().answerYes(); // the summary
     screen.close();
     EXPECT_TRUE(screen.isVisible());
-    EXPECT_EQ(boxes().last(), savetexts::kAccountEmpty);
+    EXPECT_EQ(boxes().last().toStdString(), savetexts::kAccountEmpty.toStdString()) << boxes().texts().join(u"|"_s).toStdString();
     EXPECT_EQ(screen.invoiceState(), kNewInvoice);
     EXPECT_EQ(rows(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ?"_s, {QString::number(key)}), 0);
     EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ?"_s, {key}), 0);
@@ -353,8 +358,9 @@ TEST_F(InvoiceScreenTest, UnknownCodeOpensACardWithParameter30)
     startInvoice(screen);
     boxes().answerYes().answerText(u"YENİ ÜRÜN"_s);
     typeLine(screen, u"Y1"_s, u"4"_s);
-    EXPECT_EQ(boxes().texts().first(), linetexts::kUnknownCodeQuestion);
-    EXPECT_EQ(rows(u"STOK"_s, u"STOKNO = 'Y1' and MALZEMEADI = 'YENİ ÜRÜN' and SIRKETKODU = ?"_s, {kCompany}), 1);
+    EXPECT_EQ(boxes().texts().first(), linetexts::kUnknownCodeQuestion) << boxes().texts().join(u"|"_s).toStdString();
+    EXPECT_EQ(rows(u"STOK"_s, u"STOKNO = 'Y1' and MALZEMEADI = 'YENİ ÜRÜN' and SIRKETKODU = ?"_s, {kCompany}), 1)
+        << boxes().texts().join(u"|"_s).toStdString();
     EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'Y1' and MIKTAR = 4"_s, {screen.currentKey()}), 1);
 }
 

@@ -1255,11 +1255,12 @@ void Tfrm_fatura::newInvoice()
         m_lines->appendNewLine();
 }
 
-void Tfrm_fatura::saveInvoice()
+void Tfrm_fatura::saveInvoice(bool finishingChange)
 {
     if (!storeCurrentLine())
         return;
     SaveState state;
+    state.finishingChange = finishingChange;
     state.editing = isEditing();
     state.managerCodeGiven = m_managerCode;
     state.manualDueDate = m_manualDueDate->isChecked();
@@ -1302,7 +1303,7 @@ void Tfrm_fatura::change()
     if (m_viewer)
         throw Refusal(invoicetexts::kViewerNoChange);
     if (isEditing()) {
-        saveInvoice();
+        saveInvoice(true);
         return;
     }
     if (m_key <= 0)

@@ -135,7 +135,7 @@ private:
 
     // commands
     void newInvoice();
-    void saveInvoice();
+    void saveInvoice(bool finishingChange = false);
     void change();
     void abandonOrRefuse();
     void deleteInvoice();
