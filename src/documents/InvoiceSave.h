@@ -102,9 +102,10 @@ public:
 
 private:
     db::UnitOfWork& m_uow;
-    const SignInContext& m_context;
-    const ScreenParameters& m_parameters;
-    const ActionFlags& m_flags;
+    // Copies: a save may outlive the values it was made from.
+    SignInContext m_context;
+    ScreenParameters m_parameters;
+    ActionFlags m_flags;
     Messages& m_messages;
     QDate m_today;
 };

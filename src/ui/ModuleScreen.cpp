@@ -96,6 +96,16 @@ ScreenCommand& ScreenCommand::changeToggle()
     return *this;
 }
 
+ScreenCommand& ScreenCommand::unavailable(const QString& tip)
+{
+    m_unavailable = true;
+    m_action->setToolTip(tip);
+    if (m_button)
+        m_button->setToolTip(tip);
+    m_screen->applyState();
+    return *this;
+}
+
 ScreenCommand& ScreenCommand::run(std::function<void()> handler)
 {
     m_plain = std::move(handler);
@@ -244,7 +254,7 @@ void ModuleScreen::applyState()
         return s == CommandState::Always || (s == CommandState::WhileLocked) == !m_editing;
     };
     for (ScreenCommand* c : m_commands)
-        c->action()->setEnabled(enabledIn(c->state()));
+        c->action()->setEnabled(!c->isUnavailable() && enabledIn(c->state()));
     for (const auto& [menu, state] : m_stateMenus)
         if (menu)
             menu->menuAction()->setEnabled(enabledIn(state));

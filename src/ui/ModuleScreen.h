@@ -67,6 +67,10 @@ public:
     ScreenCommand& when(CommandState state);
     // This is the screen's "Değiştir": closing the screen while editing presses it first.
     ScreenCommand& changeToggle();
+    // Shown but never enabled, whatever the screen's state, with `tip` saying why (a screen
+    // that a later part of the program brings).
+    ScreenCommand& unavailable(const QString& tip);
+    bool isUnavailable() const { return m_unavailable; }
 
     // The handler: without a database, or in one unit of work (committed at its end).
     ScreenCommand& run(std::function<void()> handler);
@@ -86,6 +90,7 @@ private:
     std::vector<Action> m_guards;
     std::vector<Action> m_silentGuards;
     CommandState m_state = CommandState::Always;
+    bool m_unavailable = false;
     std::function<void()> m_plain;
     std::function<void(db::UnitOfWork&)> m_inUnit;
     CommandResult m_lastResult = CommandResult::Done;

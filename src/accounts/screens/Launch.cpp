@@ -3,7 +3,6 @@
 #include "foundation/ScreenEntryCheck.h"
 #include "shell/screens/ModuleLauncher.h"
 
-#include <QAction>
 
 namespace prg::accounts {
 
@@ -25,18 +24,10 @@ bool launchScreen(Session& session, QWidget* parent, const QString& module, cons
 
 void enableWhenRegistered(ui::ScreenCommand& command, const QString& module)
 {
-    if (shell::screenAvailable(module))
-        return;
     // The screen arrives with a later part of the program; until then the command is shown
     // disabled, whatever the screen's state.
-    QAction* a = command.action();
-    a->setToolTip(shell::kScreenNotReady);
-    command.when(ui::CommandState::Always);
-    a->setEnabled(false);
-    QObject::connect(a, &QAction::changed, a, [a] {
-        if (a->isEnabled())
-            a->setEnabled(false);
-    });
+    if (!shell::screenAvailable(module))
+        command.unavailable(shell::kScreenNotReady);
 }
 
 } // namespace prg::accounts

@@ -79,10 +79,10 @@ const QString kNoPicture = QStringLiteral("Bu Stok Kartının Resmi Yok.");
 std::vector<LineColumn> lineColumns(const QString& priceMask)
 {
     return {
-        LineColumn::text(QStringLiteral("STOKKODU"), QStringLiteral("Stok Kodu")),
-        LineColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Stok Adı")),
-        LineColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar")),
-        LineColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Fiyat"), priceMask),
+        LineColumn::text(QStringLiteral("STOKKODU"), QStringLiteral("Stok Kodu")).withWidth(120),
+        LineColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Stok Adı")).withWidth(240),
+        LineColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar")).withWidth(80),
+        LineColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Fiyat"), priceMask).withWidth(100),
         LineColumn::text(QStringLiteral("BIRIM"), QStringLiteral("Birim")),
         LineColumn::number(QStringLiteral("ISKONTOORANI"), QStringLiteral("Isk.1 %")),
         LineColumn::number(QStringLiteral("ISKONTOORANI2"), QStringLiteral("Isk.2 %")),
@@ -231,15 +231,11 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& a
     connect(this, &ModuleScreen::stateChanged, this, [this](bool editing) { setLocked(!editing); });
 
     const qint64 key = arguments.value(QStringLiteral("key")).toLongLong();
-    if (key > 0)
+    if (key > 0) {
         showInvoice(key);
-    else if (!m_startNew) {
-        std::optional<qint64> last;
-        runCommand([&](db::UnitOfWork& uow) { last = invoiceKeyAt(uow, listFilter(), Move::Last, 0); });
-        if (last)
-            showInvoice(*last);
-        else
-            showNoInvoice();
+        refreshInvoiceCount();
+    } else if (!m_startNew) {
+        showLastInvoice();
     } else {
         showNoInvoice();
     }
@@ -615,7 +611,7 @@ void Tfrm_fatura::buildCommands()
         .run([this] {
             m_showAll = true;
             m_busy = false;
-            refreshCounts();
+            refreshInvoiceCount();
             if (showsFullList()) {
                 const auto [sql, params] = invoiceListQuery(listFilter());
                 m_fullList->setQuery(sql, params, QStringLiteral("KAYITNO"));
@@ -683,13 +679,7 @@ void Tfrm_fatura::buildCommands()
                                        std::pair{QStringLiteral("Dizayn 2  A4"), QKeySequence()},
                                        std::pair{QStringLiteral("2.Fatura Dizaynı"), QKeySequence()},
                                        std::pair{QStringLiteral("Fatura Bas"), QKeySequence(Qt::CTRL | Qt::Key_P)}}) {
-        QAction* a = addCommand(caption, key).menu(printing).guard(Action::Report).when(ui::CommandState::Always).action();
-        a->setToolTip(kLaterPart);
-        a->setEnabled(false);
-        connect(a, &QAction::changed, a, [a] {
-            if (a->isEnabled())
-                a->setEnabled(false);
-        });
+        addCommand(caption, key).menu(printing).guard(Action::Report).unavailable(kLaterPart);
     }
     addCommand(QStringLiteral("Excel e Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printing).guard(Action::Special2).run([this] {
         exportLines();
@@ -873,13 +863,25 @@ void Tfrm_fatura::showInvoice(qint64 key)
     m_lines->setLines(std::move(lines));
     m_currencyTotals->setQuery(QStringLiteral("select * from TTUTARLARI where EVRAKKAYITNO = ? and EVRAKCINSI = ? and SIRKETKODU = ?"),
                                {key, kInvoiceLink, context().companyCode}, QStringLiteral("KAYITNO"));
-    refreshCounts();
+    refreshLineCount();
     m_priceLevel = kSalesPriceLevel;
     if (invoiceState() == kNewInvoice) {
         m_priceLevel = priceLevelForType(header->text(QStringLiteral("FATURATURU")));
         unlockScreen();
     } else {
         lockScreen();
+    }
+}
+
+void Tfrm_fatura::showLastInvoice()
+{
+    std::optional<qint64> last;
+    runCommand([&](db::UnitOfWork& uow) { last = invoiceKeyAt(uow, listFilter(), Move::Last, 0); });
+    if (last) {
+        showInvoice(*last);
+        refreshInvoiceCount();
+    } else {
+        showNoInvoice();
     }
 }
 
@@ -894,7 +896,8 @@ void Tfrm_fatura::showNoInvoice()
     m_lines->setLines({});
     m_currencyTotals->setQuery(QStringLiteral("select * from TTUTARLARI where EVRAKKAYITNO = ? and SIRKETKODU = ?"), {0, context().companyCode},
                                QStringLiteral("KAYITNO"));
-    refreshCounts();
+    refreshLineCount();
+    refreshInvoiceCount();
     lockScreen();
 }
 
@@ -919,11 +922,17 @@ void Tfrm_fatura::reloadCurrent()
         showNoInvoice();
 }
 
-void Tfrm_fatura::refreshCounts()
+void Tfrm_fatura::refreshInvoiceCount()
 {
+    // Only when invoices come or go, or the list's filter changes: counting a large list is
+    // not free.
     qint64 count = 0;
     runCommand([&](db::UnitOfWork& uow) { count = invoiceCount(uow, listFilter()); });
     m_invoiceCount->setText(QStringLiteral("Fatura Sayısı: ") + QString::number(count));
+}
+
+void Tfrm_fatura::refreshLineCount()
+{
     double quantity = 0;
     int lines = 0;
     for (int i = 0; i < m_lines->lineCount(); ++i) {
@@ -1051,7 +1060,7 @@ void Tfrm_fatura::showTotals(const RowValues& header, const HeaderSummary& summa
                 form->markClean();
         }
     }
-    refreshCounts();
+    refreshLineCount();
 }
 
 void Tfrm_fatura::headerEdited(const QString& column)
@@ -1223,6 +1232,7 @@ void Tfrm_fatura::newInvoice()
     m_ownKeys << key;
     m_pages->setCurrentIndex(0);
     showInvoice(key);
+    refreshInvoiceCount();
     m_priceLevel = started.priceLevel;
     m_manualDueDate->setChecked(started.manualDueDate);
     m_vatOnGross->setChecked(false);
@@ -1286,13 +1296,8 @@ void Tfrm_fatura::saveInvoice(bool finishingChange)
     for (ui::RecordForm* form : {m_top, m_totals, m_details, m_hidden})
         form->markClean();
     showInvoice(m_key);
-    showBalance([&] {
-        ScreenBalance b = m_balance;
-        b.debit = result.posting.balance.debit;
-        b.credit = result.posting.balance.credit;
-        b.balance = result.posting.balance.balance;
-        return b;
-    }());
+    showBalance(state.balance);
+;
     // Barcode mode: the next customer's invoice starts at once.
     if (m_barcodeMode)
         newInvoice();
@@ -1349,12 +1354,7 @@ void Tfrm_fatura::abandonOrRefuse()
         return;
     }
     m_key = 0;
-    std::optional<qint64> last;
-    runCommand([&](db::UnitOfWork& uow) { last = invoiceKeyAt(uow, listFilter(), Move::Last, 0); });
-    if (last)
-        showInvoice(*last);
-    else
-        showNoInvoice();
+    showLastInvoice();
 }
 
 void Tfrm_fatura::deleteInvoice()
@@ -1373,12 +1373,7 @@ void Tfrm_fatura::deleteInvoice()
     m_ownKeys.removeAll(m_key);
     m_key = 0;
     lockScreen();
-    std::optional<qint64> last;
-    runCommand([&](db::UnitOfWork& uow) { last = invoiceKeyAt(uow, listFilter(), Move::Last, 0); });
-    if (last)
-        showInvoice(*last);
-    else
-        showNoInvoice();
+    showLastInvoice();
 }
 
 void Tfrm_fatura::cancelInvoice()
@@ -1399,12 +1394,7 @@ void Tfrm_fatura::cancelInvoice()
         // A new invoice is removed altogether.
         m_ownKeys.removeAll(m_key);
         m_key = 0;
-        std::optional<qint64> last;
-        runCommand([&](db::UnitOfWork& uow) { last = invoiceKeyAt(uow, listFilter(), Move::Last, 0); });
-        if (last)
-            showInvoice(*last);
-        else
-            showNoInvoice();
+        showLastInvoice();
         return;
     }
     showInvoice(m_key);
@@ -1466,7 +1456,7 @@ void Tfrm_fatura::openStockDetail(int which)
     o.account = account;
     stock::Tfrm_stokdetayi detail(session(), o, this);
     detail.exec();
-    refreshCounts();
+    refreshLineCount();
 }
 
 void Tfrm_fatura::openItemSearch(bool byName)
@@ -2080,7 +2070,7 @@ void Tfrm_fatura::reloadLines(db::UnitOfWork& uow)
     m_lines->setLines(readInvoiceLines(uow, context().companyCode, m_key));
     if (m_lines->lineCount() > 0)
         m_lines->moveTo(m_lines->lineCount() - 1, QStringLiteral("STOKKODU"), false);
-    refreshCounts();
+    refreshLineCount();
 }
 
 void Tfrm_fatura::appendStoredLine(db::UnitOfWork& uow, RowValues values)

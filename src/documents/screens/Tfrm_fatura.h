@@ -112,10 +112,12 @@ private:
     // the invoice list and the current invoice
     InvoiceListFilter listFilter() const;
     void showInvoice(qint64 key);
+    void showLastInvoice();
     void showNoInvoice();
     void loadHeader(const RowValues& header);
     void reloadCurrent();
-    void refreshCounts();
+    void refreshInvoiceCount();
+    void refreshLineCount();
     void moveTo(Move move);
     void toggleFullList();
     void setLocked(bool locked);

@@ -11,6 +11,7 @@
 #include "reporting/SpreadsheetExport.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
+#include "shell/screens/ModuleLauncher.h"
 #include "shell/screens/ScreenRegistry.h"
 #include "stock/StockPicture.h"
 #include "stock/StockTotals.h"
@@ -465,14 +466,9 @@ void Tfrm_stok_girisi::buildCommands()
     addCommand(QStringLiteral("Resmi Ekle")).button().guard(Action::Special1).run([this] { addPicture(); });
 
     // Screens that later parts of the program bring: shown, and usable once they are registered.
-    const auto registered = [](const QString& module) { return shell::ScreenRegistry::instance().contains(module); };
-    const auto keepDisabledUnless = [this, registered](ui::ScreenCommand& c, const QString& module) {
-        connect(c.action(), &QAction::changed, this, [a = c.action(), module, registered] {
-            if (a->isEnabled() && !registered(module))
-                a->setEnabled(false);
-        });
-        if (!registered(module))
-            c.action()->setEnabled(false);
+    const auto keepDisabledUnless = [](ui::ScreenCommand& c, const QString& module) {
+        if (!shell::ScreenRegistry::instance().contains(module))
+            c.unavailable(shell::kScreenNotReady);
     };
     keepDisabledUnless(serials, QStringLiteral("serino"));
     keepDisabledUnless(notes, QStringLiteral("notlar"));

@@ -1,0 +1,138 @@
+// The invoice screen on the large books: opening it (the company's last invoice shown with its
+// lines, totals and the count of invoices) and storing one typed line (the item found by its
+// code, the line priced, checked, computed and stored, the header's totals recomputed), each
+// next to the floor of the same reads and writes in bare SQL.
+#include "BenchData.h"
+#include "BenchSupport.h"
+
+#include "documents/InvoiceEntry.h"
+#include "documents/InvoiceLineEntry.h"
+#include "documents/screens/Tfrm_fatura.h"
+#include "ui/LineGrid.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+namespace prg::bench {
+namespace {
+
+const QString kCompany = QStringLiteral("SISTEM");
+
+LargeDatabase& books()
+{
+    static LargeDatabase data;
+    return data;
+}
+
+// What opening shows, read in bare SQL: the last invoice, its lines and currency totals, and
+// how many invoices the company has.
+double openingFloor(db::Database& db)
+{
+    return secondsOf([&] {
+        db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
+        const QVariant key = uow.scalar(QStringLiteral("select first 1 KAYITNO from FATURA where SIRKETKODU = ? order by KAYITNO desc"),
+                                        {kCompany});
+        int rows = 0;
+        const auto count = [&](const db::Row&) { ++rows; };
+        uow.forEach(QStringLiteral("select * from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, kCompany}, count);
+        uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
+                    {key, kCompany}, count);
+        uow.forEach(QStringLiteral("select * from TTUTARLARI where EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and SIRKETKODU = ?"),
+                    {key, kCompany}, count);
+        benchmark::DoNotOptimize(uow.scalar(QStringLiteral("select count(*) from FATURA where SIRKETKODU = ?"), {kCompany}));
+        benchmark::DoNotOptimize(rows);
+        uow.commit();
+    });
+}
+
+void BM_OpenInvoiceScreen(benchmark::State& state)
+{
+    LargeDatabase& data = books();
+    double total = 0, floor = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        floor += openingFloor(data.db());
+        state.ResumeTiming();
+        total += secondsOf([&] {
+            documents::Tfrm_fatura screen(data.session());
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(&screen);
+        });
+        ++runs;
+    }
+    reportFloor(state, total / runs, floor / runs);
+}
+BENCHMARK(BM_OpenInvoiceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of one line: the item read by its code, the line inserted, the invoice's lines
+// summed and its header updated, in one transaction.
+double lineFloor(db::Database& db, qint64 invoice, const QString& code)
+{
+    return secondsOf([&] {
+        db::UnitOfWork uow(db);
+        const std::optional<db::Row> item = uow.first(
+            QStringLiteral("select * from STOK where STOKNO = ? and SIRKETKODU = ?"), {code, kCompany});
+        const double price = item ? item->number(u"SATISFIYATI1") : 0.0;
+        uow.execute(QStringLiteral("insert into FATURAHAREKETI (KAYITNO, SIRKETKODU, FATURAKAYITNO, STOKKODU, MIKTAR, TUTAR, KDVORANI, "
+                                   "BURUTTUTAR, TOPLAMTUTAR) values (?, ?, ?, ?, 1, ?, 18, ?, ?)"),
+                    {uow.nextKey(QStringLiteral("AUTOINCFATURAHAREKETI")), kCompany, invoice, code, price, price, price * 1.18});
+        const db::Row sums = *uow.first(QStringLiteral("select sum(BURUTTUTAR), sum(KDVTUTARI), sum(TOPLAMTUTAR) from FATURAHAREKETI "
+                                                       "where FATURAKAYITNO = ? and SIRKETKODU = ?"),
+                                        {invoice, kCompany});
+        uow.execute(QStringLiteral("update FATURA set MALZEMETUTARI = ?, KDVTUTARI = ?, GENELTOPLAM = ? where KAYITNO = ?"),
+                    {sums.at(0), sums.at(1), sums.at(2), invoice});
+        uow.commit();
+    });
+}
+
+void BM_StoreTypedInvoiceLine(benchmark::State& state)
+{
+    LargeDatabase& data = books();
+    Session& session = data.session();
+    QRandomGenerator rng(7);
+    // A new invoice for a customer, as "Yeni" stores it, shown on the screen; and a second one
+    // for the floor's rows.
+    const auto startInvoice = [&] {
+        db::UnitOfWork uow(data.db());
+        documents::InvoicePreset preset;
+        preset.account = accountCode(1);
+        const documents::NewInvoice started = documents::startNewInvoice(
+            uow, session.context(), ScreenParameters(documents::InvoiceParameters::screenLayout()), preset, QDate::currentDate());
+        uow.commit();
+        return started.header.value(QStringLiteral("KAYITNO")).toLongLong();
+    };
+    const qint64 shown = startInvoice();
+    const qint64 floorInvoice = startInvoice();
+    documents::Tfrm_fatura screen(session, nullptr, {{QStringLiteral("key"), shown}});
+    ui::LineGrid* grid = screen.lineGrid();
+
+    double total = 0, floor = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const QString code = itemCode(int(rng.bounded(LargeDatabase::kItems)));
+        state.PauseTiming();
+        floor += lineFloor(data.db(), floorInvoice, code);
+        state.ResumeTiming();
+        total += secondsOf([&] {
+            // What the code's Enter and the quantity's Enter do.
+            db::UnitOfWork uow(data.db(), db::UnitOfWork::Mode::ReadOnly);
+            const std::optional<db::Row> item = documents::findItemByCode(uow, kCompany, code);
+            uow.commit();
+            RowValues line = documents::newLineValues(screen.headerValues(), screen.account(),
+                                                      ScreenParameters(documents::InvoiceParameters::screenLayout()),
+                                                      session.context(), QDate::currentDate());
+            documents::LinePricing pricing;
+            documents::applyItemToLine(line, *item, pricing);
+            line.set(QStringLiteral("MIKTAR"), 1.0);
+            grid->setLine(grid->appendLine(line), line);
+            screen.storeCurrentLine();
+        });
+        ++runs;
+    }
+    reportFloor(state, total / runs, floor / runs);
+}
+BENCHMARK(BM_StoreTypedInvoiceLine)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+} // namespace prg::bench
