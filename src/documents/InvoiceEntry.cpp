@@ -353,27 +353,6 @@ ScreenBalance refreshInvoiceAccountBalance(db::UnitOfWork& uow, const QString& c
     return b;
 }
 
-AccountWarnings accountWarnings(db::UnitOfWork& uow, const QString& company, const QString& account, const QDateTime& now)
-{
-    AccountWarnings w;
-    if (account.trimmed().isEmpty())
-        return w;
-    const QString portfolio = QStringLiteral("PORTFÖY");
-    w.dueNotes = uow.first(QStringLiteral("select first 1 1 from SENETLER where GIRISCARIKODU = ? and SIRKETKODU = ? "
-                                          "and TARIHI <= ? and ODEMEDURUMU = ?"),
-                           {account, company, now, portfolio})
-                     .has_value();
-    w.dueCheques = uow.first(QStringLiteral("select first 1 1 from CEKLER where GIRISCARIKODU = ? and SIRKETKODU = ? "
-                                            "and TARIHI <= ? and ODEMEDURUMU = ?"),
-                             {account, company, now, portfolio})
-                       .has_value();
-    w.dueReminders = uow.first(QStringLiteral("select first 1 1 from ACIKLAMALAR where CARIKODU = ? and SIRKETKODU = ? "
-                                              "and TARIH2 <= ? and UYARSINMI = ?"),
-                               {account, company, now, QStringLiteral("EVET")})
-                         .has_value();
-    return w;
-}
-
 // ---- duplicate checks
 
 bool enteredBefore(db::UnitOfWork& uow, const QString& company, const RowValues& header)

@@ -179,15 +179,7 @@ struct ScreenBalance {
 ScreenBalance refreshInvoiceAccountBalance(db::UnitOfWork& uow, const QString& company, const QString& account,
                                            const QString& currency);
 
-// The per-account warnings: due customer notes still in the portfolio, due cheques still in the
-// portfolio, due reminders of the account ("EVET"), all up to `now`.
-struct AccountWarnings {
-    bool dueNotes = false;     // "Vadesi Gelmiş Senedi Var"
-    bool dueCheques = false;   // "Vadesi Gelmiş Çeki Var"
-    bool dueReminders = false; // "Günü Gelmiş Hatırlatma Var"
-};
-AccountWarnings accountWarnings(db::UnitOfWork& uow, const QString& company, const QString& account,
-                                const QDateTime& now);
+// The per-account warnings are the account card's alerts (accounts::accountAlerts).
 
 // ---- duplicate checks
 

@@ -41,21 +41,6 @@ GridColumn makeColumn(const QString& column, const QString& caption, ColumnKind 
     return c;
 }
 
-bool isNumberType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QDate parseDay(const QString& text)
 {
     for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
@@ -257,7 +242,7 @@ ColumnKind QueryModel::kindOf(int column) const
         const QVariant& v = r.at(ri);
         if (v.isNull())
             continue;
-        if (isNumberType(v))
+        if (db::isNumberValue(v))
             k = ColumnKind::Number;
         else if (v.typeId() == QMetaType::QDateTime)
             k = v.toDateTime().time() == QTime(0, 0) ? ColumnKind::Date : ColumnKind::DateTime;
@@ -278,7 +263,7 @@ QString QueryModel::displayText(int row, int column) const
         return {};
     switch (kindOf(column)) {
     case ColumnKind::Number:
-        if (!isNumberType(v))
+        if (!db::isNumberValue(v))
             return db::variantText(v);
         if (!c.format.isEmpty())
             return formatNumber(v.toDouble(), c.format);
@@ -557,7 +542,7 @@ int DataGrid::locateValue(const QString& column, const QVariant& value)
         const int n = m_model->fetchedCount();
         for (int r = from; r < n; ++r) {
             const QVariant& v = m_model->row(r).value(column);
-            const bool equal = isNumberType(v) && isNumberType(value) ? v.toDouble() == value.toDouble() : db::variantText(v) == wanted;
+            const bool equal = db::isNumberValue(v) && db::isNumberValue(value) ? v.toDouble() == value.toDouble() : db::variantText(v) == wanted;
             if (equal) {
                 setCurrentIndex(r);
                 return r;

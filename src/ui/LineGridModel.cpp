@@ -8,27 +8,12 @@ namespace prg::ui {
 
 namespace {
 
-bool isNumberValue(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The value of a number cell as a double, when it holds one (a number, or text that reads as one).
 std::optional<double> numberOf(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
-    if (isNumberValue(v))
+    if (db::isNumberValue(v))
         return v.toDouble();
     if (v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty())
         return parseNumber(v.toString());

@@ -1,5 +1,6 @@
 #include "InvoiceEntryFixture.h"
 
+#include "accounts/AccountCard.h"
 #include "foundation/ActionFlags.h"
 #include "foundation/NewDocumentBusyGuard.h"
 #include "foundation/Refusal.h"
@@ -11,20 +12,6 @@ namespace {
 
 class InvoiceEntryTest : public test::InvoiceEntryFixture {
 protected:
-    template<typename F>
-    auto inUnit(F&& f)
-    {
-        db::UnitOfWork uow(db());
-        if constexpr (std::is_void_v<decltype(f(uow))>) {
-            f(uow);
-            uow.commit();
-        } else {
-            auto r = f(uow);
-            uow.commit();
-            return r;
-        }
-    }
-
     AccountTerms terms(const QString& company = test::kCompany, const QString& code = QStringLiteral("C1"),
                        const ScreenParameters& params = {})
     {
@@ -337,19 +324,19 @@ TEST_F(InvoiceEntryTest, WarningsShowDueNotesChequesAndRemindersOfTheAccountOnly
     insert(reminder, {test::kCompany, QStringLiteral("C1"), due, QStringLiteral("HAYIR")});
     insert(reminder, {test::kCompany, QStringLiteral("C1"), notDue, QStringLiteral("EVET")});
     auto warnings = [&] {
-        return inUnit([&](db::UnitOfWork& uow) { return accountWarnings(uow, test::kCompany, QStringLiteral("C1"), now); });
+        return inUnit([&](db::UnitOfWork& uow) { return accounts::accountAlerts(uow, test::kCompany, QStringLiteral("C1"), now.date()); });
     };
-    AccountWarnings w = warnings();
-    EXPECT_FALSE(w.dueNotes || w.dueCheques || w.dueReminders);
+    accounts::AccountAlerts w = warnings();
+    EXPECT_FALSE(w.any());
 
     insert(note, {test::kCompany, QStringLiteral("C1"), due, QStringLiteral("PORTFÖY")});
     w = warnings();
-    EXPECT_TRUE(w.dueNotes);
-    EXPECT_FALSE(w.dueCheques || w.dueReminders);
+    EXPECT_TRUE(w.dueNote);
+    EXPECT_FALSE(w.dueCheque || w.dueReminder);
     insert(cheque, {test::kCompany, QStringLiteral("C1"), due.addDays(-3), QStringLiteral("PORTFÖY")});
     insert(reminder, {test::kCompany, QStringLiteral("C1"), due, QStringLiteral("EVET")});
     w = warnings();
-    EXPECT_TRUE(w.dueNotes && w.dueCheques && w.dueReminders);
+    EXPECT_TRUE(w.dueNote && w.dueCheque && w.dueReminder);
 }
 
 TEST_F(InvoiceEntryTest, DuplicateChecksCountOtherInvoicesOnly)

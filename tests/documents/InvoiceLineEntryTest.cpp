@@ -129,19 +129,6 @@ protected:
         return s;
     }
 
-    template<typename F>
-    auto inWork(F&& f)
-    {
-        db::UnitOfWork uow(db());
-        if constexpr (std::is_void_v<decltype(f(uow))>) {
-            f(uow);
-            uow.commit();
-        } else {
-            auto r = f(uow);
-            uow.commit();
-            return r;
-        }
-    }
 
     std::vector<db::Row> lines(qint64 key)
     {
@@ -319,7 +306,7 @@ TEST_F(InvoiceLineEntryTest, AnItemPricesTheLineByLevelDiscountVatAndCurrency)
     screenRates.euroRate = 41.25;
     for (const Rate& r : rates) {
         SCOPED_TRACE(r.currency.toStdString());
-        inWork([&](db::UnitOfWork& uow) {
+        inUnit([&](db::UnitOfWork& uow) {
             uow.execute(QStringLiteral("update STOK set PARABIRIMI = ? where STOKNO = 'A' and SIRKETKODU = ?"),
                         {r.currency, test::kCompany});
         });
@@ -339,7 +326,7 @@ TEST_F(InvoiceLineEntryTest, AnItemPricesTheLineByLevelDiscountVatAndCurrency)
 TEST_F(InvoiceLineEntryTest, ACardForAnUnknownCodeNeedsTheStockNewRecordRight)
 {
     const db::Row created =
-        inWork([&](db::UnitOfWork& uow) { return createItemForCode(uow, m_context, QStringLiteral("N'1"), QStringLiteral("YENİ ÜRÜN")); });
+        inUnit([&](db::UnitOfWork& uow) { return createItemForCode(uow, m_context, QStringLiteral("N'1"), QStringLiteral("YENİ ÜRÜN")); });
     EXPECT_EQ(created.text(u"STOKNO"), QStringLiteral("N`1"));
     EXPECT_EQ(created.text(u"MALZEMEADI"), QStringLiteral("YENİ ÜRÜN"));
     EXPECT_EQ(created.text(u"SIRKETKODU"), test::kCompany);
@@ -353,15 +340,15 @@ TEST_F(InvoiceLineEntryTest, ACardForAnUnknownCodeNeedsTheStockNewRecordRight)
         EXPECT_EQ(created.number(QString::fromLatin1(c)), 0.0) << c;
     }
     // The look-up run again with the code as typed finds the new card.
-    EXPECT_TRUE(inWork([&](db::UnitOfWork& uow) { return findItemByCode(uow, test::kCompany, QStringLiteral("N'1")); }));
+    EXPECT_TRUE(inUnit([&](db::UnitOfWork& uow) { return findItemByCode(uow, test::kCompany, QStringLiteral("N'1")); }));
 
-    inWork([&](db::UnitOfWork& uow) {
+    inUnit([&](db::UnitOfWork& uow) {
         uow.execute(QStringLiteral("update KULLANICILAR set YENIKAYIT = 'H' where MODULADI = 'stok' and SIRKETKODU = ?"),
                     {test::kCompany});
     });
     const qint64 before = count(QStringLiteral("STOK"));
     EXPECT_EQ(refusalOf([&] {
-                  inWork([&](db::UnitOfWork& uow) { createItemForCode(uow, m_context, QStringLiteral("N2"), QStringLiteral("İKİ")); });
+                  inUnit([&](db::UnitOfWork& uow) { createItemForCode(uow, m_context, QStringLiteral("N2"), QStringLiteral("İKİ")); });
               }),
               QStringLiteral("Bu İşlem İçin Yetkili Değilsiniz"));
     EXPECT_EQ(count(QStringLiteral("STOK")), before);
@@ -427,7 +414,7 @@ TEST_F(InvoiceLineEntryTest, AChangeBeingSavedCountsWhatItsEarlierPostingIssued)
     const ScreenParameters refuse = params({{8, QStringLiteral("1")}});
     const qint64 key = invoice();
     StoredLine line = store(key, newLine(key, QStringLiteral("A"), 6, 100), refuse);
-    inWork([&](db::UnitOfWork& uow) {
+    inUnit([&](db::UnitOfWork& uow) {
         InvoicePosting(uow, test::kCompany, QStringLiteral("PERGEL"), InvoiceParameters::from(refuse), kToday).post(key);
     });
     ASSERT_EQ(item(QStringLiteral("A")).number(u"KALANSTOKMIKTARI"), 4.0);
@@ -493,7 +480,7 @@ TEST_F(InvoiceLineEntryTest, ARepickedItemLosesItsSerialNumbersOnceNoLineHoldsIt
 {
     const qint64 key = invoice();
     const qint64 other = invoice();
-    inWork([&](db::UnitOfWork& uow) {
+    inUnit([&](db::UnitOfWork& uow) {
         for (const qint64 document : {key, other}) {
             RowValues s;
             s.set(QStringLiteral("KAYIT_NO"), uow.nextKey(QStringLiteral("AUTOINCSERINOLAR")));
@@ -608,7 +595,7 @@ TEST_F(InvoiceLineEntryTest, MergingJoinsLinesThatDifferOnlyInQuantity)
             store(key, newLine(key, s.item, s.qty, s.price));
         const double total = header(key).number(QStringLiteral("GENELTOPLAM"));
 
-        const int removed = inWork([&](db::UnitOfWork& uow) { return mergeSameItemLines(uow, m_context, key, params(), kToday); });
+        const int removed = inUnit([&](db::UnitOfWork& uow) { return mergeSameItemLines(uow, m_context, key, params(), kToday); });
         EXPECT_EQ(removed, int(c.entered.size() - c.expected.size()));
         const auto stored = lines(key);
         ASSERT_EQ(stored.size(), c.expected.size());
@@ -635,7 +622,7 @@ TEST_F(InvoiceLineEntryTest, GroupDiscountAndDeletingRecomputeTheStoredLinesAndH
     }
     const StoredLine foreign = store(other, newLine(other, QStringLiteral("A"), 1, 100));
 
-    EXPECT_EQ(inWork([&](db::UnitOfWork& uow) {
+    EXPECT_EQ(inUnit([&](db::UnitOfWork& uow) {
                   return applyGroupDiscountToInvoice(uow, m_context, key, QStringLiteral("G1"), 10, params(), kToday);
               }),
               2);
@@ -648,7 +635,7 @@ TEST_F(InvoiceLineEntryTest, GroupDiscountAndDeletingRecomputeTheStoredLinesAndH
     EXPECT_DOUBLE_EQ(header(key).number(QStringLiteral("ISKONTOTUTARI")), 20);
     EXPECT_DOUBLE_EQ(header(key).number(QStringLiteral("GENELTOPLAM")), 280);
 
-    const HeaderTotals totals = inWork([&](db::UnitOfWork& uow) {
+    const HeaderTotals totals = inUnit([&](db::UnitOfWork& uow) {
         return deleteLines(uow, test::kCompany, key,
                            {stored[0].integer(u"KAYITNO"), foreign.line.value(QStringLiteral("KAYITNO")).toLongLong()});
     });

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace prg::test {
 
@@ -52,6 +53,21 @@ protected:
     // One value read in a transaction of its own.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     qint64 count(const QString& table, const QString& where = {}, const QVariantList& params = {});
+
+    // Runs `f` in a unit of work of its own, committed when it returns; gives back f's result.
+    template<typename F>
+    auto inUnit(F&& f)
+    {
+        db::UnitOfWork uow(db());
+        if constexpr (std::is_void_v<decltype(f(uow))>) {
+            f(uow);
+            uow.commit();
+        } else {
+            auto r = f(uow);
+            uow.commit();
+            return r;
+        }
+    }
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;

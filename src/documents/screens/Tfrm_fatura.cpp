@@ -1,5 +1,6 @@
 #include "documents/screens/Tfrm_fatura.h"
 
+#include "accounts/AccountCard.h"
 #include "accounts/screens/Launch.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
@@ -347,8 +348,7 @@ void Tfrm_fatura::buildLines()
     m_warnings->setObjectName(QStringLiteral("warningsBox"));
     m_warnings->setFrameShape(QFrame::StyledPanel);
     auto* warningsLayout = new QVBoxLayout(m_warnings);
-    for (const QString& text : {QStringLiteral("Vadesi Gelmiş Senedi Var"), QStringLiteral("Vadesi Gelmiş Çeki Var"),
-                                QStringLiteral("Günü Gelmiş Hatırlatma Var")}) {
+    for (const QString& text : {accounts::alerttexts::kNote, accounts::alerttexts::kCheque, accounts::alerttexts::kReminder}) {
         auto* label = new QLabel(text, m_warnings);
         label->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
         label->hide();
@@ -1113,10 +1113,10 @@ void Tfrm_fatura::showWarnings(db::UnitOfWork& uow)
     const QString account = m_top->text(QStringLiteral("CARIKOD"));
     if (account.trimmed().isEmpty())
         return;
-    const AccountWarnings w = accountWarnings(uow, context().companyCode, account, QDateTime::currentDateTime());
-    m_warningLabels[0]->setVisible(w.dueNotes);
-    m_warningLabels[1]->setVisible(w.dueCheques);
-    m_warningLabels[2]->setVisible(w.dueReminders);
+    const accounts::AccountAlerts w = accounts::accountAlerts(uow, context().companyCode, account, m_today);
+    m_warningLabels[0]->setVisible(w.dueNote);
+    m_warningLabels[1]->setVisible(w.dueCheque);
+    m_warningLabels[2]->setVisible(w.dueReminder);
 }
 
 void Tfrm_fatura::hideWarnings()

@@ -100,4 +100,19 @@ double variantNumber(const QVariant& v)
     return ok && std::isfinite(d) ? d : 0.0;
 }
 
+bool isNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace prg::db

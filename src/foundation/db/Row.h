@@ -58,5 +58,7 @@ private:
 // Text, number and date of a single value by the same rules as Row's accessors.
 QString variantText(const QVariant& v);
 double variantNumber(const QVariant& v);
+// Whether a value holds a number (an integer or a floating type), not text that reads as one.
+bool isNumberValue(const QVariant& v);
 
 } // namespace prg::db
