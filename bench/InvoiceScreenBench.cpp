@@ -1,5 +1,5 @@
 // The invoice screen on the large books: opening it (the company's last invoice shown with its
-// lines, totals and the count of invoices) and storing one typed line (the item found by its
+// lines and totals) and storing one typed line (the item found by its
 // code, the line priced, checked, computed and stored, the header's totals recomputed), each
 // next to the floor of the same reads and writes in bare SQL.
 #include "BenchData.h"
@@ -24,8 +24,7 @@ LargeDatabase& books()
     return data;
 }
 
-// What opening shows, read in bare SQL: the last invoice, its lines and currency totals, and
-// how many invoices the company has.
+// What opening shows, read in bare SQL: the last invoice, its lines and currency totals.
 double openingFloor(db::Database& db)
 {
     return secondsOf([&] {
@@ -39,7 +38,6 @@ double openingFloor(db::Database& db)
                     {key, kCompany}, count);
         uow.forEach(QStringLiteral("select * from TTUTARLARI where EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and SIRKETKODU = ?"),
                     {key, kCompany}, count);
-        benchmark::DoNotOptimize(uow.scalar(QStringLiteral("select count(*) from FATURA where SIRKETKODU = ?"), {kCompany}));
         benchmark::DoNotOptimize(rows);
         uow.commit();
     });
@@ -65,23 +63,36 @@ void BM_OpenInvoiceScreen(benchmark::State& state)
 }
 BENCHMARK(BM_OpenInvoiceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor of one line: the item read by its code, the line inserted, the invoice's lines
-// summed and its header updated, in one transaction.
-double lineFloor(db::Database& db, qint64 invoice, const QString& code)
+// The floor of one line: what storing it reads and writes, in bare SQL and one transaction: the
+// item by its code, its stock from its movements, the price it was last sold at to the
+// account, the line inserted, the invoice's lines read back for the totals and the header
+// updated.
+double lineFloor(db::Database& db, qint64 invoice, const QString& account, const QString& code)
 {
     return secondsOf([&] {
         db::UnitOfWork uow(db);
         const std::optional<db::Row> item = uow.first(
             QStringLiteral("select * from STOK where STOKNO = ? and SIRKETKODU = ?"), {code, kCompany});
         const double price = item ? item->number(u"SATISFIYATI1") : 0.0;
+        benchmark::DoNotOptimize(uow.first(QStringLiteral("select sum(GIRISMIKTAR), sum(CIKISMIKTAR) from STOKHAREKETI "
+                                                          "where STOKNO = ? and SIRKETKODU = ?"),
+                                           {code, kCompany}));
+        benchmark::DoNotOptimize(uow.first(QStringLiteral("select first 1 TUTAR, ISLEMTARIHI from STOKHAREKETI where CARIKODU = ? "
+                                                          "and STOKNO = ? and SIRKETKODU = ? and ISLEMTURU = ? "
+                                                          "order by ISLEMTARIHI desc, KAYIT_NO desc"),
+                                           {account, code, kCompany, QStringLiteral("ÇIKIŞ")}));
         uow.execute(QStringLiteral("insert into FATURAHAREKETI (KAYITNO, SIRKETKODU, FATURAKAYITNO, STOKKODU, MIKTAR, TUTAR, KDVORANI, "
                                    "BURUTTUTAR, TOPLAMTUTAR) values (?, ?, ?, ?, 1, ?, 18, ?, ?)"),
                     {uow.nextKey(QStringLiteral("AUTOINCFATURAHAREKETI")), kCompany, invoice, code, price, price, price * 1.18});
-        const db::Row sums = *uow.first(QStringLiteral("select sum(BURUTTUTAR), sum(KDVTUTARI), sum(TOPLAMTUTAR) from FATURAHAREKETI "
-                                                       "where FATURAKAYITNO = ? and SIRKETKODU = ?"),
-                                        {invoice, kCompany});
+        double gross = 0, vat = 0, total = 0;
+        uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
+                    {invoice, kCompany}, [&](const db::Row& r) {
+                        gross += r.number(u"BURUTTUTAR");
+                        vat += r.number(u"KDVTUTARI");
+                        total += r.number(u"TOPLAMTUTAR");
+                    });
         uow.execute(QStringLiteral("update FATURA set MALZEMETUTARI = ?, KDVTUTARI = ?, GENELTOPLAM = ? where KAYITNO = ?"),
-                    {sums.at(0), sums.at(1), sums.at(2), invoice});
+                    {gross, vat, total, invoice});
         uow.commit();
     });
 }
@@ -112,7 +123,7 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
     for (auto _ : state) {
         const QString code = itemCode(int(rng.bounded(LargeDatabase::kItems)));
         state.PauseTiming();
-        floor += lineFloor(data.db(), floorInvoice, code);
+        floor += lineFloor(data.db(), floorInvoice, accountCode(1), code);
         state.ResumeTiming();
         total += secondsOf([&] {
             // What the code's Enter and the quantity's Enter do.

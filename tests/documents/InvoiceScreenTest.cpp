@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -225,6 +226,11 @@ TEST_F(InvoiceScreenTest, KeyboardWalkSavesChangesAndCancelsWithTheBooksRight)
     ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
     EXPECT_TRUE(boxes().last().endsWith(savetexts::kSaveQuestion));
     EXPECT_EQ(screen.invoiceState(), kPostedInvoice);
+    // "Fatura Sayısı:" on "Detaylar".
+    auto* tabs = screen.findChild<QTabWidget*>(u"invoiceTabs"_s);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(screen.invoiceCountLabel()->text(), u"Fatura Sayısı: 1"_s);
+    tabs->setCurrentIndex(0);
     EXPECT_EQ(rows(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ? and ISLEMTURU = 'ÇIKIŞ'"_s, {QString::number(key)}), 2);
     EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and BORC = 398"_s, {key}), 1);
     EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();

@@ -459,6 +459,10 @@ void Tfrm_fatura::buildLines()
     m_postMovements->hide();
     detailsLayout->addWidget(m_postMovements);
     m_tabs->addTab(details, QStringLiteral("Detaylar"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1 && m_invoiceCountStale)
+            refreshInvoiceCount();
+    });
     m_pages->addWidget(entry);
 
     // Page 1: "Tüm Fatura Listesi", read-only; a double click returns to the invoice.
@@ -924,8 +928,12 @@ void Tfrm_fatura::reloadCurrent()
 
 void Tfrm_fatura::refreshInvoiceCount()
 {
-    // Only when invoices come or go, or the list's filter changes: counting a large list is
-    // not free.
+    // Only when invoices come or go, or the list's filter changes, and only while "Detaylar"
+    // shows it: counting a list of years of invoices is not free.
+    m_invoiceCountStale = true;
+    if (m_tabs->currentIndex() != 1)
+        return;
+    m_invoiceCountStale = false;
     qint64 count = 0;
     runCommand([&](db::UnitOfWork& uow) { count = invoiceCount(uow, listFilter()); });
     m_invoiceCount->setText(QStringLiteral("Fatura Sayısı: ") + QString::number(count));
@@ -1265,7 +1273,7 @@ void Tfrm_fatura::newInvoice()
         m_lines->appendNewLine();
 }
 
-void Tfrm_fatura::saveInvoice(bool finishingChange)
+void Tfrm_fatura::saveInvoice(bool finishingChange, bool closing)
 {
     if (!storeCurrentLine())
         return;
@@ -1298,8 +1306,8 @@ void Tfrm_fatura::saveInvoice(bool finishingChange)
     showInvoice(m_key);
     showBalance(state.balance);
 ;
-    // Barcode mode: the next customer's invoice starts at once.
-    if (m_barcodeMode)
+    // Barcode mode: the next customer's invoice starts at once (not when the screen is closing).
+    if (m_barcodeMode && !closing)
         newInvoice();
 }
 
@@ -1350,7 +1358,7 @@ void Tfrm_fatura::abandonOrRefuse()
     m_ownKeys.removeAll(m_key);
     lockScreen();
     if (m_preset.kind != PresetKind::None) {
-        QDialog::done(QDialog::Rejected);
+        done(QDialog::Rejected);
         return;
     }
     m_key = 0;
@@ -1701,7 +1709,7 @@ void Tfrm_fatura::mergeLines()
         return;
     runCommand([&](db::UnitOfWork& uow) {
         storeHeaderIfChanged(uow);
-        mergeSameItemLines(uow, context(), m_key, parameters(), m_today);
+        mergeSameItemLines(uow, context(), m_key, parameters(), m_today, m_vatOnGross->isChecked());
         reloadLines(uow);
         if (std::optional<RowValues> h = readInvoiceHeader(uow, context().companyCode, m_key))
             showTotals(*h, {});
@@ -1734,7 +1742,7 @@ void Tfrm_fatura::groupDiscount()
         return;
     runCommand([&](db::UnitOfWork& uow) {
         storeHeaderIfChanged(uow);
-        applyGroupDiscountToInvoice(uow, context(), m_key, group, rate, parameters(), m_today);
+        applyGroupDiscountToInvoice(uow, context(), m_key, group, rate, parameters(), m_today, m_vatOnGross->isChecked());
         reloadLines(uow);
         if (std::optional<RowValues> h = readInvoiceHeader(uow, context().companyCode, m_key))
             showTotals(*h, {});
@@ -1748,7 +1756,7 @@ bool Tfrm_fatura::closeWhileEditing()
     if (invoiceState() == kNewInvoice) {
         if (messages().ask(invoicetexts::kNotSavedQuestion)) {
             // The whole save with its checks; when it refuses, the screen stays open.
-            saveInvoice();
+            saveInvoice(false, true);
             return !isEditing() || invoiceState() != kNewInvoice;
         }
         const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
@@ -1770,8 +1778,9 @@ bool Tfrm_fatura::closeWhileEditing()
         options.manualDueDate = m_manualDueDate->isChecked();
         options.managerCodeGiven = m_managerCode;
         options.bank = m_bank;
-        InvoicePosting(uow, context().companyCode, context().userName, InvoiceParameters::from(parameters()), m_today)
-            .post(m_key, options);
+        InvoiceParameters postingParameters = InvoiceParameters::from(parameters());
+        postingParameters.lineRules.vatOnGrossWhenFullyDiscounted = m_vatOnGross->isChecked();
+        InvoicePosting(uow, context().companyCode, context().userName, postingParameters, m_today).post(m_key, options);
     });
     if (r != CommandResult::Done)
         return false;
@@ -1947,7 +1956,8 @@ void Tfrm_fatura::cellEdited(int row, const QString& column)
     if (m_skipLookup || !isEditing() || column != QLatin1String("STOKKODU") || row < 0 || row >= m_lines->lineCount())
         return;
     const QString code = m_lines->line(row).text(QStringLiteral("STOKKODU")).trimmed();
-    m_lookupOk = !code.isEmpty() && lookUpCode(row, code);
+    if (!code.isEmpty())
+        lookUpCode(row, code);
 }
 
 void Tfrm_fatura::cellEntered(int row, const QString& column)

@@ -137,7 +137,7 @@ private:
 
     // commands
     void newInvoice();
-    void saveInvoice(bool finishingChange = false);
+    void saveInvoice(bool finishingChange = false, bool closing = false);
     void change();
     void abandonOrRefuse();
     void deleteInvoice();
@@ -227,8 +227,8 @@ private:
     bool m_barcodeMode = false;
     bool m_managerCode = false;
     bool m_loading = false;
-    bool m_lookupOk = false;
     bool m_skipLookup = false;
+    bool m_invoiceCountStale = true;
     std::optional<BankAccount> m_bank;
     QList<qint64> m_ownKeys;
     double m_usdRate = 1;
