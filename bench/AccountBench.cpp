@@ -14,15 +14,9 @@
 namespace prg::bench {
 namespace {
 
-LargeDatabase& books()
-{
-    static LargeDatabase data;
-    return data;
-}
-
 void BM_AccountMovementList(benchmark::State& state)
 {
-    LargeDatabase& data = books();
+    LargeDatabase& data = LargeDatabase::shared();
     QRandomGenerator rng(11);
     double total = 0, floor = 0;
     int runs = 0;
@@ -56,7 +50,7 @@ BENCHMARK(BM_AccountMovementList)->Unit(benchmark::kMillisecond)->Iterations(40)
 
 void BM_MovementBalancePanel(benchmark::State& state)
 {
-    LargeDatabase& data = books();
+    LargeDatabase& data = LargeDatabase::shared();
     QRandomGenerator rng(12);
     double total = 0, floor = 0;
     int runs = 0;

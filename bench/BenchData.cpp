@@ -47,7 +47,10 @@ QString LargeDatabase::ensureMaster()
 LargeDatabase::LargeDatabase()
 {
     const QString master = ensureMaster();
-    m_folder = QDir(dataFolder()).filePath(QStringLiteral("run-%1").arg(QCoreApplication::applicationPid()));
+    // Every copy has a folder of its own: a new copy must never empty the folder of one that is
+    // still open.
+    static int copies = 0;
+    m_folder = QDir(dataFolder()).filePath(QStringLiteral("run-%1-%2").arg(QCoreApplication::applicationPid()).arg(++copies));
     QDir(m_folder).removeRecursively();
     QDir().mkpath(m_folder);
     const QString copy = QDir(m_folder).filePath(QStringLiteral("PRGVERI.GDB"));
@@ -63,6 +66,12 @@ LargeDatabase::~LargeDatabase()
     m_session.reset();
     m_db.reset();
     QDir(m_folder).removeRecursively();
+}
+
+LargeDatabase& LargeDatabase::shared()
+{
+    static LargeDatabase data;
+    return data;
 }
 
 Session& LargeDatabase::session()

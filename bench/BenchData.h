@@ -18,6 +18,9 @@ public:
     LargeDatabase();
     ~LargeDatabase();
     db::Database& db() { return *m_db; }
+    // One copy shared by the benchmarks that only read or add a few rows (screens, lists):
+    // copying the books for each of them would cost more than they measure.
+    static LargeDatabase& shared();
     // A signed-in session on the copy, for benchmarks that open screens.
     Session& session();
 

@@ -7,6 +7,7 @@
 
 #include "documents/InvoiceEntry.h"
 #include "documents/InvoiceLineEntry.h"
+#include "documents/InvoicePosting.h"
 #include "documents/screens/Tfrm_fatura.h"
 #include "ui/LineGrid.h"
 
@@ -17,12 +18,6 @@ namespace prg::bench {
 namespace {
 
 const QString kCompany = QStringLiteral("SISTEM");
-
-LargeDatabase& books()
-{
-    static LargeDatabase data;
-    return data;
-}
 
 // What opening shows, read in bare SQL: the last invoice, its lines and currency totals.
 double openingFloor(db::Database& db)
@@ -45,7 +40,7 @@ double openingFloor(db::Database& db)
 
 void BM_OpenInvoiceScreen(benchmark::State& state)
 {
-    LargeDatabase& data = books();
+    LargeDatabase& data = LargeDatabase::shared();
     double total = 0, floor = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -99,7 +94,7 @@ double lineFloor(db::Database& db, qint64 invoice, const QString& account, const
 
 void BM_StoreTypedInvoiceLine(benchmark::State& state)
 {
-    LargeDatabase& data = books();
+    LargeDatabase& data = LargeDatabase::shared();
     Session& session = data.session();
     QRandomGenerator rng(7);
     // A new invoice for a customer, as "Yeni" stores it, shown on the screen; and a second one
@@ -142,6 +137,12 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
         ++runs;
     }
     reportFloor(state, total / runs, floor / runs);
+    // The shared books as they were: both invoices abandoned with their lines.
+    db::UnitOfWork uow(data.db());
+    documents::InvoicePosting posting(uow, kCompany, session.userName(), documents::InvoiceParameters{});
+    posting.abandonNew(shown);
+    posting.abandonNew(floorInvoice);
+    uow.commit();
 }
 BENCHMARK(BM_StoreTypedInvoiceLine)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -11,12 +11,6 @@
 namespace prg::bench {
 namespace {
 
-LargeDatabase& books()
-{
-    static LargeDatabase data;
-    return data;
-}
-
 double firstPageFloor(db::Database& db, const QString& sql)
 {
     return secondsOf([&] {
@@ -31,7 +25,7 @@ double firstPageFloor(db::Database& db, const QString& sql)
 template<typename Screen>
 void openScreen(benchmark::State& state, const QString& floorSql)
 {
-    LargeDatabase& data = books();
+    LargeDatabase& data = LargeDatabase::shared();
     Session& session = data.session();
     double total = 0, floor = 0;
     int runs = 0;

@@ -15,15 +15,9 @@
 namespace prg::bench {
 namespace {
 
-LargeDatabase& books()
-{
-    static LargeDatabase data;
-    return data;
-}
-
 void BM_SalesTargetFigures(benchmark::State& state)
 {
-    LargeDatabase& data = books();
+    LargeDatabase& data = LargeDatabase::shared();
     const QDate today = QDate::currentDate();
     const shell::DateRange year = shell::SalesTarget::yearOf(today);
     double total = 0, floor = 0;
@@ -50,7 +44,7 @@ BENCHMARK(BM_SalesTargetFigures)->Unit(benchmark::kMillisecond)->Iterations(20);
 // state.range(0): 0 the list at opening, 1 a keystroke ("a") in it.
 void BM_ValuePickerAccountTitles(benchmark::State& state)
 {
-    LargeDatabase& data = books();
+    LargeDatabase& data = LargeDatabase::shared();
     const shell::ValuePickerList list =
         shell::ValuePickerQuery::display(shell::ValuePickerRequest(QStringLiteral("CARI_HAREKET"), QStringLiteral("CARIUNVAN")),
                                          QStringLiteral("SISTEM"));
