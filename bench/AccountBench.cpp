@@ -18,33 +18,24 @@ void BM_AccountMovementList(benchmark::State& state)
 {
     LargeDatabase& data = LargeDatabase::shared();
     QRandomGenerator rng(11);
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        accounts::MovementListFilter f;
-        f.company = QStringLiteral("SISTEM");
-        f.account = accountCode(int(rng.bounded(LargeDatabase::kCustomers)));
-        f.running = true;
-        const accounts::ListQuery q = accounts::movementList(f);
-        total += secondsOf([&] {
+    accounts::ListQuery q, plain;
+    measureAgainstFloor(
+        state,
+        [&] {
             ui::QueryModel model(data.db());
             model.setQuery(q.sql, q.params, q.orderBy);
             benchmark::DoNotOptimize(model.fetchedCount());
+        },
+        [&] { readFirstRows(data.db(), plain.sql + QStringLiteral(" order by ") + plain.orderBy, plain.params); },
+        [&] {
+            accounts::MovementListFilter f;
+            f.company = QStringLiteral("SISTEM");
+            f.account = accountCode(int(rng.bounded(LargeDatabase::kCustomers)));
+            f.running = true;
+            q = accounts::movementList(f);
+            f.running = false;
+            plain = accounts::movementList(f);
         });
-        state.PauseTiming();
-        f.running = false;
-        const accounts::ListQuery plain = accounts::movementList(f);
-        floor += secondsOf([&] {
-            db::UnitOfWork uow(data.db(), db::UnitOfWork::Mode::ReadOnly);
-            db::Cursor c = uow.cursor(plain.sql + QStringLiteral(" order by ") + plain.orderBy, plain.params);
-            for (int i = 0; i < 200 && c.next(); ++i) {
-            }
-            uow.commit();
-        });
-        state.ResumeTiming();
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_AccountMovementList)->Unit(benchmark::kMillisecond)->Iterations(40);
 
@@ -52,17 +43,15 @@ void BM_MovementBalancePanel(benchmark::State& state)
 {
     LargeDatabase& data = LargeDatabase::shared();
     QRandomGenerator rng(12);
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const QString code = accountCode(int(rng.bounded(LargeDatabase::kCustomers)));
-        total += secondsOf([&] {
+    QString code;
+    measureAgainstFloor(
+        state,
+        [&] {
             db::UnitOfWork uow(data.db());
             benchmark::DoNotOptimize(accounts::MovementBalance(uow, QStringLiteral("SISTEM"), code, QStringLiteral("TL")));
             uow.commit();
-        });
-        state.PauseTiming();
-        floor += secondsOf([&] {
+        },
+        [&] {
             db::UnitOfWork uow(data.db());
             const std::optional<db::Row> r = uow.first(
                 QStringLiteral("select sum(BORC), sum(ALACAK) from CARI_HAREKET where SIRKETKODU = ? and CARIKOD = ? and PARABIRIMI = ?"),
@@ -70,11 +59,8 @@ void BM_MovementBalancePanel(benchmark::State& state)
             uow.execute(QStringLiteral("update FIRMALAR set BORC = ?, ALACAK = ? where SIRKETKODU = ? and CARIKOD = ?"),
                         {r->at(0), r->at(1), QStringLiteral("SISTEM"), code});
             uow.commit();
-        });
-        state.ResumeTiming();
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
+        },
+        [&] { code = accountCode(int(rng.bounded(LargeDatabase::kCustomers))); });
 }
 BENCHMARK(BM_MovementBalancePanel)->Unit(benchmark::kMillisecond)->Iterations(40);
 

@@ -27,4 +27,37 @@ void reportFloor(benchmark::State& state, double secondsPerIteration, double flo
     state.counters["ratio"] = floorSeconds > 0 ? secondsPerIteration / floorSeconds : 0.0;
 }
 
+int measureAgainstFloor(benchmark::State& state, const std::function<void()>& work, const std::function<void()>& floor,
+                        const std::function<void()>& prepare, const std::function<void()>& prepareFloor)
+{
+    double total = 0, floorTotal = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        if (prepare) {
+            state.PauseTiming();
+            prepare();
+            state.ResumeTiming();
+        }
+        total += secondsOf(work);
+        state.PauseTiming();
+        if (prepareFloor)
+            prepareFloor();
+        floorTotal += secondsOf(floor);
+        state.ResumeTiming();
+        ++runs;
+    }
+    if (runs > 0)
+        reportFloor(state, total / runs, floorTotal / runs);
+    return runs;
+}
+
+void readFirstRows(db::Database& db, const QString& sql, const QVariantList& params, int rows)
+{
+    db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
+    db::Cursor c = uow.cursor(sql, params);
+    for (int i = 0; i < rows && c.next(); ++i) {
+    }
+    uow.commit();
+}
+
 } // namespace prg::bench

@@ -43,19 +43,9 @@ void insertFloor(db::Database& db)
 void BM_InsertMovementRows(benchmark::State& state)
 {
     ScratchDatabase scratch;
-    double total = 0;
-    int runs = 0;
-    double floor = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearMovements(scratch.db());
-        floor += secondsOf([&] { insertFloor(scratch.db()); });
-        clearMovements(scratch.db());
-        state.ResumeTiming();
-        total += secondsOf([&] { insertThroughLayer(scratch.db()); });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
+    const auto clear = [&] { clearMovements(scratch.db()); };
+    const int runs = measureAgainstFloor(
+        state, [&] { insertThroughLayer(scratch.db()); }, [&] { insertFloor(scratch.db()); }, clear, clear);
     state.SetItemsProcessed(int64_t(runs) * kRows);
 }
 BENCHMARK(BM_InsertMovementRows)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -64,30 +54,23 @@ void BM_ReadMovementRows(benchmark::State& state)
 {
     ScratchDatabase scratch;
     insertFloor(scratch.db());
-    double total = 0;
-    double floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        floor += secondsOf([&] {
-            db::UnitOfWork uow(scratch.db(), db::UnitOfWork::Mode::ReadOnly);
-            benchmark::DoNotOptimize(uow.scalar(QStringLiteral(
-                "select sum(BORC) + count(ACIKLAMA) + count(ISLEMTARIHI) + count(CARIKOD) from CARI_HAREKET where SIRKETKODU = ?"),
-                {QStringLiteral("SISTEM")}));
-            uow.commit();
-        });
-        state.ResumeTiming();
-        total += secondsOf([&] {
+    const int runs = measureAgainstFloor(
+        state,
+        [&] {
             db::UnitOfWork uow(scratch.db(), db::UnitOfWork::Mode::ReadOnly);
             double sum = 0;
             uow.forEach(QStringLiteral("select BORC, ACIKLAMA, ISLEMTARIHI, CARIKOD from CARI_HAREKET where SIRKETKODU = ?"),
                         {QStringLiteral("SISTEM")}, [&](const db::Row& r) { sum += r.at(0).toDouble(); });
             benchmark::DoNotOptimize(sum);
             uow.commit();
+        },
+        [&] {
+            db::UnitOfWork uow(scratch.db(), db::UnitOfWork::Mode::ReadOnly);
+            benchmark::DoNotOptimize(uow.scalar(QStringLiteral(
+                "select sum(BORC) + count(ACIKLAMA) + count(ISLEMTARIHI) + count(CARIKOD) from CARI_HAREKET where SIRKETKODU = ?"),
+                {QStringLiteral("SISTEM")}));
+            uow.commit();
         });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
     state.SetItemsProcessed(int64_t(runs) * kRows);
 }
 BENCHMARK(BM_ReadMovementRows)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -20,41 +20,33 @@ namespace {
 const QString kCompany = QStringLiteral("SISTEM");
 
 // What opening shows, read in bare SQL: the last invoice, its lines and currency totals.
-double openingFloor(db::Database& db)
+void openingFloor(db::Database& db)
 {
-    return secondsOf([&] {
-        db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
-        const QVariant key = uow.scalar(QStringLiteral("select first 1 KAYITNO from FATURA where SIRKETKODU = ? order by KAYITNO desc"),
-                                        {kCompany});
-        int rows = 0;
-        const auto count = [&](const db::Row&) { ++rows; };
-        uow.forEach(QStringLiteral("select * from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, kCompany}, count);
-        uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
-                    {key, kCompany}, count);
-        uow.forEach(QStringLiteral("select * from TTUTARLARI where EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and SIRKETKODU = ?"),
-                    {key, kCompany}, count);
-        benchmark::DoNotOptimize(rows);
-        uow.commit();
-    });
+    db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
+    const QVariant key = uow.scalar(QStringLiteral("select first 1 KAYITNO from FATURA where SIRKETKODU = ? order by KAYITNO desc"),
+                                    {kCompany});
+    int rows = 0;
+    const auto count = [&](const db::Row&) { ++rows; };
+    uow.forEach(QStringLiteral("select * from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, kCompany}, count);
+    uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
+                {key, kCompany}, count);
+    uow.forEach(QStringLiteral("select * from TTUTARLARI where EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and SIRKETKODU = ?"),
+                {key, kCompany}, count);
+    benchmark::DoNotOptimize(rows);
+    uow.commit();
 }
 
 void BM_OpenInvoiceScreen(benchmark::State& state)
 {
     LargeDatabase& data = LargeDatabase::shared();
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        floor += openingFloor(data.db());
-        state.ResumeTiming();
-        total += secondsOf([&] {
+    measureAgainstFloor(
+        state,
+        [&] {
             documents::Tfrm_fatura screen(data.session());
             QCoreApplication::processEvents();
             benchmark::DoNotOptimize(&screen);
-        });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
+        },
+        [&] { openingFloor(data.db()); });
 }
 BENCHMARK(BM_OpenInvoiceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -62,34 +54,32 @@ BENCHMARK(BM_OpenInvoiceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 // item by its code, its stock from its movements, the price it was last sold at to the
 // account, the line inserted, the invoice's lines read back for the totals and the header
 // updated.
-double lineFloor(db::Database& db, qint64 invoice, const QString& account, const QString& code)
+void lineFloor(db::Database& db, qint64 invoice, const QString& account, const QString& code)
 {
-    return secondsOf([&] {
-        db::UnitOfWork uow(db);
-        const std::optional<db::Row> item = uow.first(
-            QStringLiteral("select * from STOK where STOKNO = ? and SIRKETKODU = ?"), {code, kCompany});
-        const double price = item ? item->number(u"SATISFIYATI1") : 0.0;
-        benchmark::DoNotOptimize(uow.first(QStringLiteral("select sum(GIRISMIKTAR), sum(CIKISMIKTAR) from STOKHAREKETI "
-                                                          "where STOKNO = ? and SIRKETKODU = ?"),
-                                           {code, kCompany}));
-        benchmark::DoNotOptimize(uow.first(QStringLiteral("select first 1 TUTAR, ISLEMTARIHI from STOKHAREKETI where CARIKODU = ? "
-                                                          "and STOKNO = ? and SIRKETKODU = ? and ISLEMTURU = ? "
-                                                          "order by ISLEMTARIHI desc, KAYIT_NO desc"),
-                                           {account, code, kCompany, QStringLiteral("ÇIKIŞ")}));
-        uow.execute(QStringLiteral("insert into FATURAHAREKETI (KAYITNO, SIRKETKODU, FATURAKAYITNO, STOKKODU, MIKTAR, TUTAR, KDVORANI, "
-                                   "BURUTTUTAR, TOPLAMTUTAR) values (?, ?, ?, ?, 1, ?, 18, ?, ?)"),
-                    {uow.nextKey(QStringLiteral("AUTOINCFATURAHAREKETI")), kCompany, invoice, code, price, price, price * 1.18});
-        double gross = 0, vat = 0, total = 0;
-        uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
-                    {invoice, kCompany}, [&](const db::Row& r) {
-                        gross += r.number(u"BURUTTUTAR");
-                        vat += r.number(u"KDVTUTARI");
-                        total += r.number(u"TOPLAMTUTAR");
-                    });
-        uow.execute(QStringLiteral("update FATURA set MALZEMETUTARI = ?, KDVTUTARI = ?, GENELTOPLAM = ? where KAYITNO = ?"),
-                    {gross, vat, total, invoice});
-        uow.commit();
-    });
+    db::UnitOfWork uow(db);
+    const std::optional<db::Row> item = uow.first(
+        QStringLiteral("select * from STOK where STOKNO = ? and SIRKETKODU = ?"), {code, kCompany});
+    const double price = item ? item->number(u"SATISFIYATI1") : 0.0;
+    benchmark::DoNotOptimize(uow.first(QStringLiteral("select sum(GIRISMIKTAR), sum(CIKISMIKTAR) from STOKHAREKETI "
+                                                      "where STOKNO = ? and SIRKETKODU = ?"),
+                                       {code, kCompany}));
+    benchmark::DoNotOptimize(uow.first(QStringLiteral("select first 1 TUTAR, ISLEMTARIHI from STOKHAREKETI where CARIKODU = ? "
+                                                      "and STOKNO = ? and SIRKETKODU = ? and ISLEMTURU = ? "
+                                                      "order by ISLEMTARIHI desc, KAYIT_NO desc"),
+                                       {account, code, kCompany, QStringLiteral("ÇIKIŞ")}));
+    uow.execute(QStringLiteral("insert into FATURAHAREKETI (KAYITNO, SIRKETKODU, FATURAKAYITNO, STOKKODU, MIKTAR, TUTAR, KDVORANI, "
+                               "BURUTTUTAR, TOPLAMTUTAR) values (?, ?, ?, ?, 1, ?, 18, ?, ?)"),
+                {uow.nextKey(QStringLiteral("AUTOINCFATURAHAREKETI")), kCompany, invoice, code, price, price, price * 1.18});
+    double gross = 0, vat = 0, total = 0;
+    uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
+                {invoice, kCompany}, [&](const db::Row& r) {
+                    gross += r.number(u"BURUTTUTAR");
+                    vat += r.number(u"KDVTUTARI");
+                    total += r.number(u"TOPLAMTUTAR");
+                });
+    uow.execute(QStringLiteral("update FATURA set MALZEMETUTARI = ?, KDVTUTARI = ?, GENELTOPLAM = ? where KAYITNO = ?"),
+                {gross, vat, total, invoice});
+    uow.commit();
 }
 
 void BM_StoreTypedInvoiceLine(benchmark::State& state)
@@ -113,14 +103,10 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
     documents::Tfrm_fatura screen(session, nullptr, {{QStringLiteral("key"), shown}});
     ui::LineGrid* grid = screen.lineGrid();
 
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const QString code = itemCode(int(rng.bounded(LargeDatabase::kItems)));
-        state.PauseTiming();
-        floor += lineFloor(data.db(), floorInvoice, accountCode(1), code);
-        state.ResumeTiming();
-        total += secondsOf([&] {
+    QString code;
+    measureAgainstFloor(
+        state,
+        [&] {
             // What the code's Enter and the quantity's Enter do.
             db::UnitOfWork uow(data.db(), db::UnitOfWork::Mode::ReadOnly);
             const std::optional<db::Row> item = documents::findItemByCode(uow, kCompany, code);
@@ -133,10 +119,9 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
             line.set(QStringLiteral("MIKTAR"), 1.0);
             grid->setLine(grid->appendLine(line), line);
             screen.storeCurrentLine();
-        });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
+        },
+        [&] { lineFloor(data.db(), floorInvoice, accountCode(1), code); },
+        [&] { code = itemCode(int(rng.bounded(LargeDatabase::kItems))); });
     // The shared books as they were: both invoices abandoned with their lines.
     db::UnitOfWork uow(data.db());
     documents::InvoicePosting posting(uow, kCompany, session.userName(), documents::InvoiceParameters{});

@@ -52,28 +52,20 @@ void BM_ItemLookupKeystroke(benchmark::State& state)
     Catalogue& data = catalogue();
     const bool contains = state.range(0) == 1;
     const QStringList typed{QStringLiteral("ka"), QStringLiteral("kab"), QStringLiteral("kabl"), QStringLiteral("s")};
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const QString text = typed[runs % typed.size()];
-        const stock::LookupQuery q = stock::itemSearchQuery(QStringLiteral("SISTEM"), stock::kNameDialogDefaultColumn, text, contains);
-        total += secondsOf([&] {
+    int keystroke = 0;
+    stock::LookupQuery q;
+    measureAgainstFloor(
+        state,
+        [&] {
             ui::QueryModel model(data.db());
             model.setQuery(q.sql, q.params, q.orderBy);
             benchmark::DoNotOptimize(model.fetchedCount());
+        },
+        [&] { readFirstRows(data.db(), q.sql + QStringLiteral(" order by ") + q.orderBy, q.params); },
+        [&] {
+            const QString text = typed[keystroke++ % typed.size()];
+            q = stock::itemSearchQuery(QStringLiteral("SISTEM"), stock::kNameDialogDefaultColumn, text, contains);
         });
-        state.PauseTiming();
-        floor += secondsOf([&] {
-            db::UnitOfWork uow(data.db(), db::UnitOfWork::Mode::ReadOnly);
-            db::Cursor c = uow.cursor(q.sql + QStringLiteral(" order by ") + q.orderBy, q.params);
-            for (int i = 0; i < 200 && c.next(); ++i) {
-            }
-            uow.commit();
-        });
-        state.ResumeTiming();
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_ItemLookupKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 

@@ -91,22 +91,19 @@ void BM_PostInvoice(benchmark::State& state)
     LargeDatabase data;
     QRandomGenerator rng(42);
     const int lines = int(state.range(0));
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const qint64 floorKey = newInvoice(data.db(), lines, rng);
-        floor += secondsOf([&] { floorPosting(data.db(), floorKey); });
-        const qint64 key = newInvoice(data.db(), lines, rng);
-        state.ResumeTiming();
-        total += secondsOf([&] {
+    qint64 key = 0, floorKey = 0;
+    measureAgainstFloor(
+        state,
+        [&] {
             db::UnitOfWork uow(data.db());
             documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
             uow.commit();
+        },
+        [&] { floorPosting(data.db(), floorKey); },
+        [&] {
+            key = newInvoice(data.db(), lines, rng);
+            floorKey = newInvoice(data.db(), lines, rng);
         });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_PostInvoice)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -116,17 +113,18 @@ void BM_ChangeAndRepostInvoice(benchmark::State& state)
 {
     LargeDatabase data;
     QRandomGenerator rng(43);
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const qint64 key = newInvoice(data.db(), 50, rng);
-        {
+    qint64 key = 0;
+    measureAgainstFloor(
+        state,
+        [&] {
             db::UnitOfWork uow(data.db());
-            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
+            documents::InvoicePosting posting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {});
+            posting.beginChange(key);
+            posting.post(key);
             uow.commit();
-        }
-        floor += secondsOf([&] {
+        },
+        [&] {
+            // The same invoice's rows, removed by their links and written anew.
             db::UnitOfWork uow(data.db());
             for (const char* sql : {"delete from STOKHAREKETI where STOKHAREKETKODU = ? and SIRKETKODU = 'SISTEM' and ISLEMCINSI = 'FATURA'",
                                     "delete from CARI_HAREKET where EVRAKKAYITNO = ? and SIRKETKODU = 'SISTEM' and EVRAKCINSI = 'FTR'",
@@ -135,18 +133,13 @@ void BM_ChangeAndRepostInvoice(benchmark::State& state)
                 uow.execute(QString::fromLatin1(sql), {key});
             uow.commit();
             floorPosting(data.db(), key);
-        });
-        state.ResumeTiming();
-        total += secondsOf([&] {
+        },
+        [&] {
+            key = newInvoice(data.db(), 50, rng);
             db::UnitOfWork uow(data.db());
-            documents::InvoicePosting posting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {});
-            posting.beginChange(key);
-            posting.post(key);
+            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
             uow.commit();
         });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_ChangeAndRepostInvoice)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -155,18 +148,15 @@ void BM_CancelInvoice(benchmark::State& state)
 {
     LargeDatabase data;
     QRandomGenerator rng(44);
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        qint64 keys[2];
-        for (qint64& key : keys) {
-            key = newInvoice(data.db(), 50, rng);
+    qint64 keys[2] = {0, 0};
+    measureAgainstFloor(
+        state,
+        [&] {
             db::UnitOfWork uow(data.db());
-            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
+            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).cancel(keys[1]);
             uow.commit();
-        }
-        floor += secondsOf([&] {
+        },
+        [&] {
             db::UnitOfWork uow(data.db());
             const QStringList items = [&] {
                 QStringList out;
@@ -183,16 +173,15 @@ void BM_CancelInvoice(benchmark::State& state)
             uow.execute(QStringLiteral("delete from KASA where EVRAKKAYITNO = ? and EVRAKTURU = 'FTR'"), {keys[0]});
             uow.execute(QStringLiteral("update FATURA set FATURADURUMU = 'İPTAL' where KAYITNO = ?"), {keys[0]});
             uow.commit();
+        },
+        [&] {
+            for (qint64& key : keys) {
+                key = newInvoice(data.db(), 50, rng);
+                db::UnitOfWork uow(data.db());
+                documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
+                uow.commit();
+            }
         });
-        state.ResumeTiming();
-        total += secondsOf([&] {
-            db::UnitOfWork uow(data.db());
-            documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).cancel(keys[1]);
-            uow.commit();
-        });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_CancelInvoice)->Unit(benchmark::kMillisecond)->Iterations(10);
 

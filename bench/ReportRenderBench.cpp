@@ -116,16 +116,8 @@ void BM_RenderListOf1000Rows(benchmark::State& state)
     const QString floorPdf = QDir(dir.path()).filePath(QStringLiteral("taban.pdf"));
     const auto tmpl = reporting::ReportTemplate::parse(kTemplate, QStringLiteral("bench.frf"));
     const reporting::ReportDocument laidOut = layOut(tmpl);
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        floor += secondsOf([&] { drawTextsStraight(laidOut, floorPdf); });
-        state.ResumeTiming();
-        total += secondsOf([&] { reporting::writePdf(layOut(tmpl), pdf); });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
+    const int runs = measureAgainstFloor(
+        state, [&] { reporting::writePdf(layOut(tmpl), pdf); }, [&] { drawTextsStraight(laidOut, floorPdf); });
     state.counters["pages"] = laidOut.pageCount();
     state.SetItemsProcessed(int64_t(runs) * kRows);
 }
@@ -138,16 +130,8 @@ void BM_LayOutListOf1000Rows(benchmark::State& state)
     const QString floorPdf = QDir(dir.path()).filePath(QStringLiteral("taban.pdf"));
     const auto tmpl = reporting::ReportTemplate::parse(kTemplate, QStringLiteral("bench.frf"));
     const reporting::ReportDocument laidOut = layOut(tmpl);
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        floor += secondsOf([&] { drawTextsStraight(laidOut, floorPdf); });
-        state.ResumeTiming();
-        total += secondsOf([&] { benchmark::DoNotOptimize(layOut(tmpl).pageCount()); });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
+    const int runs = measureAgainstFloor(
+        state, [&] { benchmark::DoNotOptimize(layOut(tmpl).pageCount()); }, [&] { drawTextsStraight(laidOut, floorPdf); });
     state.SetItemsProcessed(int64_t(runs) * kRows);
 }
 BENCHMARK(BM_LayOutListOf1000Rows)->Unit(benchmark::kMillisecond)->Iterations(10);

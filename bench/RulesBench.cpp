@@ -48,11 +48,14 @@ Heavy& heavy()
 void BM_RecomputeItemTotals(benchmark::State& state)
 {
     Heavy& h = heavy();
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        floor += secondsOf([&] {
+    measureAgainstFloor(
+        state,
+        [&] {
+            db::UnitOfWork uow(h.data.db());
+            stock::recomputeItemTotals(uow, QStringLiteral("SISTEM"), h.item);
+            uow.commit();
+        },
+        [&] {
             db::UnitOfWork uow(h.data.db());
             uow.execute(QStringLiteral("update STOK s set TOPLAMGIRISMIKTARI = (select sum(GIRISMIKTAR) from STOKHAREKETI m "
                                        "where m.STOKNO = s.STOKNO and m.SIRKETKODU = s.SIRKETKODU), TOPLAMCIKISMIKTARI = "
@@ -61,26 +64,20 @@ void BM_RecomputeItemTotals(benchmark::State& state)
                         {h.item});
             uow.commit();
         });
-        state.ResumeTiming();
-        total += secondsOf([&] {
-            db::UnitOfWork uow(h.data.db());
-            stock::recomputeItemTotals(uow, QStringLiteral("SISTEM"), h.item);
-            uow.commit();
-        });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_RecomputeItemTotals)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_AccountBalanceUpdate(benchmark::State& state)
 {
     Heavy& h = heavy();
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        floor += secondsOf([&] {
+    measureAgainstFloor(
+        state,
+        [&] {
+            db::UnitOfWork uow(h.data.db());
+            accounts::AccountBalanceUpdate(uow, QStringLiteral("SISTEM"), h.account);
+            uow.commit();
+        },
+        [&] {
             db::UnitOfWork uow(h.data.db());
             uow.execute(QStringLiteral("update FIRMALAR f set BORC = (select sum(BORC) from CARI_HAREKET c where c.CARIKOD = f.CARIKOD "
                                        "and c.SIRKETKODU = f.SIRKETKODU), ALACAK = (select sum(ALACAK) from CARI_HAREKET c "
@@ -88,15 +85,6 @@ void BM_AccountBalanceUpdate(benchmark::State& state)
                         {h.account});
             uow.commit();
         });
-        state.ResumeTiming();
-        total += secondsOf([&] {
-            db::UnitOfWork uow(h.data.db());
-            accounts::AccountBalanceUpdate(uow, QStringLiteral("SISTEM"), h.account);
-            uow.commit();
-        });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_AccountBalanceUpdate)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -11,48 +11,31 @@
 namespace prg::bench {
 namespace {
 
-double firstPageFloor(db::Database& db, const QString& sql)
-{
-    return secondsOf([&] {
-        db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
-        int n = 0;
-        uow.forEach(sql, {QStringLiteral("SISTEM")}, [&](const db::Row&) { ++n; });
-        benchmark::DoNotOptimize(n);
-        uow.commit();
-    });
-}
-
 template<typename Screen>
 void openScreen(benchmark::State& state, const QString& floorSql)
 {
     LargeDatabase& data = LargeDatabase::shared();
     Session& session = data.session();
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        floor += firstPageFloor(data.db(), floorSql);
-        state.ResumeTiming();
-        total += secondsOf([&] {
+    measureAgainstFloor(
+        state,
+        [&] {
             Screen screen(session);
             QCoreApplication::processEvents();
             benchmark::DoNotOptimize(&screen);
-        });
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
+        },
+        [&] { readFirstRows(data.db(), floorSql, {QStringLiteral("SISTEM")}); });
 }
 
 void BM_OpenStockCard(benchmark::State& state)
 {
-    openScreen<stock::Tfrm_stok_girisi>(state, QStringLiteral("select first 200 * from STOK where SIRKETKODU = ? order by KAYIT_NO"));
+    openScreen<stock::Tfrm_stok_girisi>(state, QStringLiteral("select * from STOK where SIRKETKODU = ? order by KAYIT_NO"));
 }
 BENCHMARK(BM_OpenStockCard)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenAccountCard(benchmark::State& state)
 {
     openScreen<accounts::Tfrm_firma_girisi>(state,
-                                            QStringLiteral("select first 200 * from FIRMALAR where SIRKETKODU = ? order by FIRMA_KODU desc"));
+                                            QStringLiteral("select * from FIRMALAR where SIRKETKODU = ? order by FIRMA_KODU desc"));
 }
 BENCHMARK(BM_OpenAccountCard)->Unit(benchmark::kMillisecond)->Iterations(5);
 

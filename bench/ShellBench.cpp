@@ -20,24 +20,15 @@ void BM_SalesTargetFigures(benchmark::State& state)
     LargeDatabase& data = LargeDatabase::shared();
     const QDate today = QDate::currentDate();
     const shell::DateRange year = shell::SalesTarget::yearOf(today);
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        total += secondsOf([&] {
-            benchmark::DoNotOptimize(shell::SalesTarget::compute(data.db(), data.session().context(), today));
-        });
-        state.PauseTiming();
-        floor += secondsOf([&] {
+    measureAgainstFloor(
+        state, [&] { benchmark::DoNotOptimize(shell::SalesTarget::compute(data.db(), data.session().context(), today)); },
+        [&] {
             db::UnitOfWork uow(data.db(), db::UnitOfWork::Mode::ReadOnly);
             benchmark::DoNotOptimize(uow.scalar(QStringLiteral("select sum(GENELTOPLAM) from FATURA where SIRKETKODU = ? and "
                                                                "FATURATARIHI >= ? and FATURATARIHI < ?"),
                                                 {QStringLiteral("SISTEM"), year.from.startOfDay(), year.to.startOfDay()}));
             uow.commit();
         });
-        state.ResumeTiming();
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
 }
 BENCHMARK(BM_SalesTargetFigures)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -54,26 +45,14 @@ void BM_ValuePickerAccountTitles(benchmark::State& state)
         sql += QStringLiteral(" and CARIUNVAN ") + LikePattern::kOperator;
         params << LikePattern::prefix(QStringLiteral("a"), LikePattern::Upper).pattern();
     }
-    double total = 0, floor = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        total += secondsOf([&] {
+    measureAgainstFloor(
+        state,
+        [&] {
             ui::QueryModel model(data.db());
             model.setQuery(sql, params, list.orderBy);
             benchmark::DoNotOptimize(model.fetchedCount());
-        });
-        state.PauseTiming();
-        floor += secondsOf([&] {
-            db::UnitOfWork uow(data.db(), db::UnitOfWork::Mode::ReadOnly);
-            db::Cursor c = uow.cursor(sql + QStringLiteral(" order by ") + list.orderBy, params);
-            for (int i = 0; i < 200 && c.next(); ++i) {
-            }
-            uow.commit();
-        });
-        state.ResumeTiming();
-        ++runs;
-    }
-    reportFloor(state, total / runs, floor / runs);
+        },
+        [&] { readFirstRows(data.db(), sql + QStringLiteral(" order by ") + list.orderBy, params); });
 }
 BENCHMARK(BM_ValuePickerAccountTitles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

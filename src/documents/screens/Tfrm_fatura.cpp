@@ -151,8 +151,6 @@ ui::ScreenInfo invoiceInfo()
     return info;
 }
 
-QDateTime dayStart(const QDate& d) { return d.isValid() ? d.startOfDay() : QDateTime(); }
-
 } // namespace
 
 // ---------------------------------------------------------------- the document-line interface
