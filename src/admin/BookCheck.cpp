@@ -82,8 +82,8 @@ std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& co
 std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
 {
     using namespace documents;
-    const InvoiceParameters p = InvoiceParameters::from(ScreenParameters::load(uow, InvoiceParameters::screenLayout()));
-    const bool stockRowsOn = p.postMovements != QLatin1String("0");
+    const DocumentSettings p = invoiceSettingsMap().read(uow);
+    const bool stockRowsOn = p.postMovements;
 
     std::vector<Finding> out;
     uow.forEach(QStringLiteral(

@@ -51,11 +51,9 @@ const QStringList& mergeKeyTexts()
     return columns;
 }
 
-QString trimmedParameter(const ScreenParameters& parameters, int position) { return parameters.value(position).trimmed(); }
-
-LineRules lineRulesOf(const ScreenParameters& parameters, const QDate& today, bool vatOnGross)
+LineRules lineRulesOf(const DocumentSettings& settings, const QDate& today, bool vatOnGross)
 {
-    LineRules rules = InvoiceParameters::from(parameters).lineRules;
+    LineRules rules = settings.lineRules;
     rules.today = today;
     rules.vatOnGrossWhenFullyDiscounted = vatOnGross;
     return rules;
@@ -146,16 +144,16 @@ HeaderTotals recomputeInvoiceTotals(db::UnitOfWork& uow, const QString& company,
 
 // ---- a new line
 
-void checkLineLimit(const ScreenParameters& parameters, const QString& invoiceType, int existingLines)
+void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType, int existingLines)
 {
-    const int limit = parameters.integer(41, 0);
+    const int limit = settings.maxLines;
     if (limit <= 0 || invoiceType == kPurchaseInvoice || existingLines < limit)
         return;
     throw Refusal(QStringLiteral("Bu Faturaya ") + QString::number(limit) +
                   QStringLiteral(" Kalem Malzemeden Fazla Giriş Yapamazsınız"));
 }
 
-RowValues newLineValues(const RowValues& header, const AccountTerms& account, const ScreenParameters& parameters,
+RowValues newLineValues(const RowValues& header, const AccountTerms& account, const DocumentSettings& settings,
                         const SignInContext& context, const QDate& today)
 {
     RowValues line;
@@ -180,7 +178,7 @@ RowValues newLineValues(const RowValues& header, const AccountTerms& account, co
     line.set(QStringLiteral("ALISVADEGUN"), double(account.dueDays));
     line.set(QStringLiteral("VADEGUNFARKI"), 0.0);
     line.set(QStringLiteral("VADELITUTAR"), 0.0);
-    line.set(QStringLiteral("GUNVADEORANI"), parseNumber(parameters.value(57, QStringLiteral("0"))).value_or(0.0));
+    line.set(QStringLiteral("GUNVADEORANI"), settings.defaultDueRate);
     return line;
 }
 
@@ -286,7 +284,7 @@ db::Row createItemForCode(db::UnitOfWork& uow, const SignInContext& context, con
 double availableForLine(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QString& item,
                         qint64 lineKey)
 {
-    InvoicePosting posting(uow, company, QString(), InvoiceParameters{});
+    InvoicePosting posting(uow, company, QString(), DocumentSettings{});
     const double stock = posting.availableStock(item, invoiceKey);
     const double others = db::variantNumber(
         uow.scalar(QStringLiteral("select sum(MIKTAR) from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? "
@@ -296,11 +294,10 @@ double availableForLine(db::UnitOfWork& uow, const QString& company, qint64 invo
 }
 
 std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& company, const QString& account,
-                                            qint64 invoiceKey, const RowValues& line, const QString& parameter10,
+                                            qint64 invoiceKey, const RowValues& line, PreviousPriceCheck check,
                                             const QString& priceFormat)
 {
-    const QString mode = parameter10.trimmed();
-    if ((mode != QLatin1String("1") && mode != QLatin1String("2")) || isBlank(line, QStringLiteral("TUTAR")))
+    if (check == PreviousPriceCheck::Off || isBlank(line, QStringLiteral("TUTAR")))
         return std::nullopt;
     const std::optional<db::Row> previous = uow.first(
         QStringLiteral("select first 1 TUTAR, ISLEMTARIHI from STOKHAREKETI where SIRKETKODU = ? and STOKNO = ? "
@@ -314,8 +311,8 @@ std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& 
         return std::nullopt;
     const double price = line.number(QStringLiteral("TUTAR"));
     const double before = previous->number(u"TUTAR");
-    const bool lower = mode == QLatin1String("1") && price < before;
-    const bool higher = mode == QLatin1String("2") && price > before;
+    const bool lower = check == PreviousPriceCheck::WarnWhenLower && price < before;
+    const bool higher = check == PreviousPriceCheck::WarnWhenHigher && price > before;
     if (!lower && !higher)
         return std::nullopt;
     const QString format = priceFormat.trimmed().isEmpty() ? kDefaultPriceFormat : priceFormat;
@@ -326,13 +323,12 @@ std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& 
 }
 
 StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
-                     const ScreenParameters& parameters, const QString& replacedItem, const QDate& today, bool vatOnGross)
+                     const DocumentSettings& settings, const QString& replacedItem, const QDate& today, bool vatOnGross)
 {
     const QString company = context.companyCode;
     const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
     const QString type = header.text(QStringLiteral("FATURATURU"));
     const bool debit = isDebitSide(type);
-    const InvoiceParameters rules = InvoiceParameters::from(parameters);
     const qint64 lineKey = lineKeyOf(line);
 
     // The invoice and, for a stored line, the line itself must be the company's.
@@ -344,12 +340,12 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
 
     // The checks, before anything is written.
     const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
-    const bool warnNegative = trimmedParameter(parameters, 7) == QLatin1String("1");
+    const bool warnNegative = settings.warnNegativeStock;
     std::optional<double> available;
     if (debit && !item.isEmpty() && !isBlank(line, QStringLiteral("MIKTAR")) &&
-        (warnNegative || rules.refuseNegativeStock == QLatin1String("1")))
+        (warnNegative || settings.refuseNegativeStock))
         available = availableForLine(uow, company, key, item, lineKey);
-    checkInvoiceLine(line, debit, rules, available);
+    checkInvoiceLine(line, debit, settings, available);
 
     StoredLine out;
     if (available && warnNegative && *available - line.number(QStringLiteral("MIKTAR")) < 0)
@@ -357,7 +353,7 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
     if (debit) {
         if (std::optional<QString> message =
                 previousPriceMessage(uow, company, header.text(QStringLiteral("CARIKOD")), key, line,
-                                     trimmedParameter(parameters, 10), parameters.value(12, kDefaultPriceFormat)))
+                                     settings.previousPriceCheck, settings.priceFormat))
             out.warnings << *message;
     }
 
@@ -367,7 +363,7 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
     line.set(QStringLiteral("FATURAKAYITNO"), key);
     line.set(QStringLiteral("SIRKETKODU"), company);
     stamp(line, context, today);
-    computeLine(line, lineRulesOf(parameters, today, vatOnGross));
+    computeLine(line, lineRulesOf(settings, today, vatOnGross));
 
     if (lineKey == 0) {
         line.set(QStringLiteral("KAYITNO"), RecordNumbering::nextKey(uow, kLines));
@@ -438,7 +434,7 @@ void setLineDueDays(RowValues& line, const QString& days, const QDate& today)
 }
 
 int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                       const ScreenParameters& parameters, const QDate& today, bool vatOnGross)
+                       const DocumentSettings& settings, const QDate& today, bool vatOnGross)
 {
     const QString company = context.companyCode;
     readHeader(uow, company, invoiceKey);
@@ -463,7 +459,7 @@ int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64
         members.push_back(i);
     }
 
-    const LineRules rules = lineRulesOf(parameters, today, vatOnGross);
+    const LineRules rules = lineRulesOf(settings, today, vatOnGross);
     int removed = 0;
     for (const QStringList& groupKey : order) {
         const std::vector<size_t>& members = groups[groupKey];
@@ -489,13 +485,13 @@ int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64
 }
 
 int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                                const QString& group, double rate, const ScreenParameters& parameters,
+                                const QString& group, double rate, const DocumentSettings& settings,
                                 const QDate& today, bool vatOnGross)
 {
     const QString company = context.companyCode;
     readHeader(uow, company, invoiceKey);
     std::vector<RowValues> lines = readLines(uow, company, invoiceKey);
-    const int changed = applyGroupDiscount(lines, group, rate, lineRulesOf(parameters, today, vatOnGross));
+    const int changed = applyGroupDiscount(lines, group, rate, lineRulesOf(settings, today, vatOnGross));
     for (RowValues& line : lines) {
         if (line.text(QStringLiteral("GRUPKODU")) != group)
             continue;

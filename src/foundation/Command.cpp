@@ -2,6 +2,9 @@
 
 #include "foundation/Refusal.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace prg {
 
 namespace {
@@ -13,21 +16,31 @@ void showRefusal(Messages& messages, const Refusal& r)
 }
 
 CommandResult run(db::Database& db, db::UnitOfWork::Mode mode, Messages& messages,
-                  const std::function<void(db::UnitOfWork&)>& body)
+                  const std::function<void(db::UnitOfWork&)>& body, int attempts = 1)
 {
     try {
-        db::UnitOfWork uow(db, mode);
-        try {
-            body(uow);
-        } catch (const Refusal& r) {
-            if (uow.isActive())
-                uow.commit();
-            showRefusal(messages, r);
-            return CommandResult::Refused;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                db::UnitOfWork uow(db, mode);
+                try {
+                    body(uow);
+                } catch (const Refusal& r) {
+                    if (uow.isActive())
+                        uow.commit();
+                    showRefusal(messages, r);
+                    return CommandResult::Refused;
+                }
+                if (uow.isActive())
+                    uow.commit();
+                return CommandResult::Done;
+            } catch (const db::DbError& e) {
+                if (!e.isRetryable() || attempt >= attempts)
+                    throw;
+                // Another user's posting holds the same card for a moment: wait a little, a
+                // little longer each time and not in step with the other user, then run again.
+                QThread::msleep(20 * attempt + QRandomGenerator::global()->bounded(40));
+            }
         }
-        if (uow.isActive())
-            uow.commit();
-        return CommandResult::Done;
     } catch (const Refusal& r) { // thrown outside the body's unit (cannot happen today; kept safe)
         showRefusal(messages, r);
         return CommandResult::Refused;
@@ -52,6 +65,12 @@ QString databaseErrorText(const db::DbError& error)
 CommandResult runCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body)
 {
     return run(db, db::UnitOfWork::Mode::Write, messages, body);
+}
+
+CommandResult runRetryableCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body,
+                                  int attempts)
+{
+    return run(db, db::UnitOfWork::Mode::Write, messages, body, attempts);
 }
 
 CommandResult runReadCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body)

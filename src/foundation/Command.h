@@ -25,6 +25,13 @@ enum class CommandResult {
 //  - any other exception is rolled back and shown with its text.
 CommandResult runCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body);
 
+// The same for a command whose body asks nothing (no dialog inside its unit of work): when it
+// meets a conflict on a card that many commands share (DbError::isRetryable), its unit is rolled
+// back and the body runs again after a short pause, up to `attempts` times, before the conflict
+// is shown like any other.
+CommandResult runRetryableCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body,
+                                  int attempts = 6);
+
 // The same for a command that only reads (a read-only unit of work).
 CommandResult runReadCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body);
 

@@ -2,6 +2,8 @@
 
 #include "foundation/schema/SchemaDeclaration.h"
 
+#include <QSet>
+
 namespace prg {
 
 namespace {
@@ -14,12 +16,49 @@ const schema::TableDef& tableOrThrow(const QString& table)
     return *t;
 }
 
+// Every column name of every table, for values that are bound to no table.
+const QSet<QString>& allColumnNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> n;
+        for (const schema::TableDef& t : schema::tables())
+            for (const schema::ColumnDef& c : t.columns)
+                n.insert(schema::qstr(c.name));
+        return n;
+    }();
+    return names;
+}
+
 } // namespace
 
+RowValues::RowValues(const QString& table)
+    : m_table(tableOrThrow(table).qname())
+{
+}
+
 RowValues::RowValues(const db::Row& row)
+    : m_complete(true)
 {
     for (int i = 0; i < row.columnCount(); ++i)
         set(row.columnName(i), row.at(i));
+}
+
+const std::pair<QString, QVariant>* RowValues::find(const QString& upperName) const
+{
+    for (const auto& item : m_items)
+        if (item.first == upperName)
+            return &item;
+    return nullptr;
+}
+
+void RowValues::requireReadable(const QString& name) const
+{
+    if (m_complete)
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Satırda böyle bir kolon yok: %1").arg(name));
+    if (!m_table.isEmpty())
+        requireColumn(m_table, name);
+    else if (!allColumnNames().contains(name))
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Bilinmeyen kolon: %1").arg(name));
 }
 
 void RowValues::set(const QString& column, const QVariant& value)
@@ -46,9 +85,9 @@ bool RowValues::contains(const QString& column) const
 QVariant RowValues::value(const QString& column) const
 {
     const QString name = column.toUpper();
-    for (const auto& item : m_items)
-        if (item.first == name)
-            return item.second;
+    if (const auto* item = find(name))
+        return item->second;
+    requireReadable(name);
     return {};
 }
 
@@ -65,6 +104,26 @@ void RowValues::merge(const RowValues& other)
 {
     for (const auto& item : other.m_items)
         set(item.first, item.second);
+}
+
+void RowValues::fitTo(const QString& table)
+{
+    const schema::TableDef& t = tableOrThrow(table);
+    for (auto& [column, value] : m_items) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const schema::ColumnDef* c = t.column(column.toStdString());
+        if (c && c->type == schema::ColumnType::Varchar && value.toString().size() > c->length)
+            value = value.toString().left(c->length);
+    }
+}
+
+QString fitToColumn(const QString& table, const QString& column, const QString& text)
+{
+    const schema::ColumnDef* c = tableOrThrow(table).column(column.toUpper().toStdString());
+    if (!c)
+        requireColumn(table, column);
+    return (c->type == schema::ColumnType::Varchar && text.size() > c->length) ? text.left(c->length) : text;
 }
 
 QStringList RowValues::columns() const

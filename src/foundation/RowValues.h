@@ -15,10 +15,18 @@ namespace prg {
 // out, NewRowStamp fills them, insertRow/updateRow write them. Column names are kept in upper
 // case and in the order they were first set; every name is checked against the schema
 // declaration before it reaches SQL text.
+//
+// Reading a column that cannot be there is an error (DbError of kind Usage), as it is for a
+// fetched db::Row, so that a misspelt name fails at once instead of reading as empty:
+//  - values of a fetched row hold every column the query gave: any other name is refused;
+//  - values bound to a table refuse a name that is not a column of that table;
+//  - other values refuse a name that is no column of any table.
+// A known column that was simply not set reads as an invalid (empty) value.
 class RowValues {
 public:
     RowValues() = default;
-    explicit RowValues(const db::Row& row); // every column of a fetched row
+    explicit RowValues(const QString& table); // values of a row of `table`
+    explicit RowValues(const db::Row& row);   // every column of a fetched row
 
     void set(const QString& column, const QVariant& value);
     bool contains(const QString& column) const;
@@ -33,9 +41,21 @@ public:
     const std::vector<std::pair<QString, QVariant>>& items() const { return m_items; }
     bool isEmpty() const { return m_items.empty(); }
 
+    // Cuts every text value to the width its column has in `table` (writers that build texts by
+    // joining values fit them before writing; the server would refuse an over-long text).
+    void fitTo(const QString& table);
+
 private:
+    const std::pair<QString, QVariant>* find(const QString& upperName) const;
+    void requireReadable(const QString& upperName) const;
+
     std::vector<std::pair<QString, QVariant>> m_items;
+    QString m_table;        // bound to a table's columns
+    bool m_complete = false; // holds every column a query gave
 };
+
+// `text` cut to the width of `table`.`column` (texts of other column types are left as they are).
+QString fitToColumn(const QString& table, const QString& column, const QString& text);
 
 // Inserts `values` as a new row of `table`. Throws DbError(Usage) for a table or column that
 // the schema does not declare.

@@ -1,6 +1,6 @@
 #include "stock/ItemLookup.h"
 
-#include "documents/InvoiceTypes.h"
+#include "ledger/Links.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "foundation/SqlValue.h"
@@ -256,9 +256,9 @@ void applyDetailedPick(DocumentLineSink& sink, const db::Row& item)
 
 QString directionForInvoiceType(const QString& invoiceType)
 {
-    if (!documents::invoiceTypes().contains(invoiceType))
+    if (!ledger::invoiceTypes().contains(invoiceType))
         return {};
-    return documents::isDebitSide(invoiceType) ? kIssue : kReceipt;
+    return ledger::isDebitSide(invoiceType) ? kIssue : kReceipt;
 }
 
 quint64 removeReplacedItemSerials(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QString& invoiceType,

@@ -28,11 +28,17 @@ public:
     const std::vector<long>& codes() const { return m_codes; }
     bool hasCode(long code) const;
 
+    // A conflict on a row that many commands share (an item's or an account's card): the
+    // command changed nothing another user relies on and may simply run again a moment later.
+    bool isRetryable() const { return m_retryable; }
+    void setRetryable(bool retryable) { m_retryable = retryable; }
+
 private:
     Kind m_kind;
     QString m_message;
     QString m_sqlState;
     std::vector<long> m_codes;
+    bool m_retryable = false;
 };
 
 } // namespace prg::db
