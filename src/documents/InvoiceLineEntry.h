@@ -121,14 +121,17 @@ struct StoredLine {
 };
 
 // Stores a line of a saved header (FATURAHAREKETI): the line checks in their order (quantity,
-// price with parameter 39, stock not below zero with parameter 8 using the item's own available
-// stock, item code; refusals throw), the warnings, the stamp, the line computation with the
-// invoice's line rules, insert (a key from the generator) or update, the serial numbers of a
-// re-picked item (`replacedItem`) removed, and the header totals recomputed. `vatOnGross` is the
-// screen's "%100 İsk Yapılınca Tutardan KDv Hesapla" box.
+// price when zero prices are refused, stock not below zero when that is refused, using the item's
+// own available stock, item code; refusals throw), the warnings, the stamp, the line computation
+// with the invoice's line rules, then in one request: the header locked (a cancelled invoice or a
+// line another user removed refuses), the line inserted (a key from the generator) or updated,
+// and the header totals written. The serial numbers of a re-picked item (`replacedItem`) are
+// removed. `otherLines` are the invoice's other lines as the screen holds them (the header totals
+// and the stock checks count them); without them they are read. `vatOnGross` is the screen's
+// "%100 İsk Yapılınca Tutardan KDv Hesapla" box.
 StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
                      const DocumentSettings& settings, const QString& replacedItem, const QDate& today,
-                     bool vatOnGross = false);
+                     bool vatOnGross = false, const std::optional<std::vector<RowValues>>& otherLines = std::nullopt);
 
 // Deletes stored lines of the invoice and recomputes the header totals.
 HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys);

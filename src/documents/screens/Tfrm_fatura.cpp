@@ -1926,7 +1926,12 @@ bool Tfrm_fatura::storeLineAt(int row)
                     QStringLiteral("select STOKKODU from FATURAHAREKETI where KAYITNO = ? and SIRKETKODU = ?"), {lineKey, context().companyCode}))
                 if (old->text(u"STOKKODU") != line.text(QStringLiteral("STOKKODU")))
                     replaced = old->text(u"STOKKODU");
-        stored = storeLine(uow, context(), headerValues(), line, m_settings, replaced, m_today, m_vatOnGross->isChecked());
+        // The invoice's other stored lines as the grid holds them: the header totals count them.
+        std::vector<RowValues> others;
+        for (int i = 0; i < m_lines->lineCount(); ++i)
+            if (i != row && m_lines->line(i).value(QStringLiteral("KAYITNO")).toLongLong() > 0)
+                others.push_back(m_lines->line(i));
+        stored = storeLine(uow, context(), headerValues(), line, m_settings, replaced, m_today, m_vatOnGross->isChecked(), others);
     });
     if (r != CommandResult::Done)
         return false;
