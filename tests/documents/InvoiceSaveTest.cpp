@@ -388,3 +388,71 @@ TEST_F(InvoiceSaveTest, CancelAndAbandonFollowTheirRightsAndQuestions)
     EXPECT_EQ(count(QStringLiteral("FATURA"), QStringLiteral("KAYITNO = ?"), {keyOf(fresh)}), 0);
     EXPECT_EQ(count(QStringLiteral("FATURAHAREKETI"), QStringLiteral("FATURAKAYITNO = ?"), {keyOf(fresh)}), 0);
 }
+
+// Two users on one invoice: one saves a change while the other cancels it. Whichever locks the
+// invoice first wins; a cancelled invoice is never posted again by a save that read it before.
+TEST_F(InvoiceSaveTest, ACancelAndASaveOfTheSameInvoiceNeverLeaveACancelledInvoicePosted)
+{
+    RowValues h = newInvoice(parameters(), 2, 50);
+    SaveState state = editing();
+    boxes.answerYes();
+    ASSERT_TRUE(save(h, state, parameters()).result.saved);
+    const qint64 key = keyOf(h);
+    const std::unique_ptr<db::Database> other = secondAttachment();
+    test::ScriptedMessages otherBoxes;
+    InvoiceSave theirs(*other, m_context, parameters(), ActionFlags::allGranted(), otherBoxes, kToday);
+    const auto derivedRows = [&] {
+        return count(QStringLiteral("STOKHAREKETI"), QStringLiteral("STOKHAREKETKODU = ?"), {QString::number(key)}) +
+               count(QStringLiteral("CARI_HAREKET"), QStringLiteral("EVRAKKAYITNO = ?"), {key});
+    };
+
+    // The other user cancels while this one is asked about the change.
+    InvoiceSave mine(db(), m_context, parameters(), ActionFlags::allGranted(), boxes, kToday);
+    SaveState change = editing();
+    change.finishingChange = true;
+    const std::optional<SaveAnswers> answers = mine.ask(h, change, {});
+    ASSERT_TRUE(answers);
+    {
+        db::UnitOfWork uow(*other);
+        theirs.cancel(uow, key);
+        uow.commit();
+    }
+    {
+        db::UnitOfWork uow(db());
+        try {
+            mine.post(uow, h, change, *answers);
+            ADD_FAILURE() << "a cancelled invoice was saved";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.message(), QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız "));
+        }
+    }
+    EXPECT_EQ(invoiceRow(key).text(u"FATURADURUMU"), kCancelled);
+    EXPECT_EQ(derivedRows(), 0);
+
+    // The other way round: while one user's save holds the invoice, the other's cancel meets a
+    // lock conflict (no one else's posting is undone) and succeeds once the save is done.
+    RowValues h2 = newInvoice(parameters(), 1, 10);
+    SaveState s2 = editing();
+    boxes.answerYes();
+    ASSERT_TRUE(save(h2, s2, parameters()).result.saved);
+    const qint64 key2 = keyOf(h2);
+    db::UnitOfWork saving(db());
+    InvoicePosting(saving, test::kCompany, QStringLiteral("PERGEL"), parameters(), kToday).lockAndRead(key2);
+    {
+        db::UnitOfWork uow(*other);
+        try {
+            theirs.cancel(uow, key2);
+            ADD_FAILURE() << "the cancel did not wait for the save";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isLockConflict());
+            EXPECT_FALSE(e.isRetryable()) << "two users on the same document are told";
+        }
+    }
+    saving.commit();
+    {
+        db::UnitOfWork uow(*other);
+        theirs.cancel(uow, key2);
+        uow.commit();
+    }
+    EXPECT_EQ(invoiceRow(key2).text(u"FATURADURUMU"), kCancelled);
+}
