@@ -38,7 +38,7 @@ CommandResult run(db::Database& db, db::UnitOfWork::Mode mode, Messages& message
                     throw;
                 // Another user's posting holds the same card for a moment: wait a little, a
                 // little longer each time and not in step with the other user, then run again.
-                QThread::msleep(20 * attempt + QRandomGenerator::global()->bounded(40));
+                QThread::msleep(quint32(25 * attempt + QRandomGenerator::global()->bounded(25 * attempt)));
             }
         }
     } catch (const Refusal& r) { // thrown outside the body's unit (cannot happen today; kept safe)

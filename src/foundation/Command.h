@@ -30,7 +30,7 @@ CommandResult runCommand(db::Database& db, Messages& messages, const std::functi
 // back and the body runs again after a short pause, up to `attempts` times, before the conflict
 // is shown like any other.
 CommandResult runRetryableCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body,
-                                  int attempts = 6);
+                                  int attempts = 10);
 
 // The same for a command that only reads (a read-only unit of work).
 CommandResult runReadCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body);

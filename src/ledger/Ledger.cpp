@@ -2,6 +2,9 @@
 
 #include "foundation/schema/SchemaDeclaration.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 #include <algorithm>
 
 namespace prg::ledger {
@@ -34,15 +37,24 @@ QStringList sortedUnique(QStringList codes)
     return codes;
 }
 
+// A card another user's posting holds is held only for the moment between its recompute and its
+// commit. The recompute statement locks its cards first; when one is held, the statement fails
+// as a whole (its own locks go with it) and is run again a moment later, for a few seconds at
+// most, before the conflict is reported as a shared-card conflict the command may run again.
 template<typename F>
-auto asSharedCardConflict(F&& f)
+auto withSharedCards(F&& f)
 {
-    try {
-        return f();
-    } catch (const db::DbError& e) {
-        if (e.isLockConflict())
-            throw SharedCardConflict(e);
-        throw;
+    constexpr int kAttempts = 30;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return f();
+        } catch (const db::DbError& e) {
+            if (!e.isLockConflict())
+                throw;
+            if (attempt >= kAttempts)
+                throw SharedCardConflict(e);
+            QThread::msleep(quint32(5 + QRandomGenerator::global()->bounded(10 * std::min(attempt, 10))));
+        }
     }
 }
 
@@ -240,7 +252,7 @@ std::map<QString, ItemTotals> recomputeItems(db::UnitOfWork& uow, const QString&
 {
     std::map<QString, ItemTotals> out;
     for (const QString& chunk : codeChunks(items)) {
-        const std::vector<db::Row> rows = asSharedCardConflict(
+        const std::vector<db::Row> rows = withSharedCards(
             [&] { return uow.query(kRecomputeItems, {company, chunk, QString(kSeparator), dayValue(day)}); });
         for (const db::Row& r : rows) {
             ItemTotals t;
@@ -259,7 +271,7 @@ std::map<QString, CardBalance> recomputeAccounts(db::UnitOfWork& uow, const QStr
     std::map<QString, CardBalance> out;
     for (const QString& chunk : codeChunks(accounts)) {
         const std::vector<db::Row> rows =
-            asSharedCardConflict([&] { return uow.query(kRecomputeAccounts, {company, chunk, QString(kSeparator)}); });
+            withSharedCards([&] { return uow.query(kRecomputeAccounts, {company, chunk, QString(kSeparator)}); });
         for (const db::Row& r : rows)
             out.emplace(r.text(u"CODE"), CardBalance{r.number(u"D"), r.number(u"C"), r.number(u"B"), r.text(u"ST")});
     }

@@ -33,6 +33,19 @@ const LinkKinds& kindsOf(Source source)
     return invoice;
 }
 
+const SourceTable& sourceTable(Source source)
+{
+    static const SourceTable tables[] = {
+        {QStringLiteral("FATURA"), QStringLiteral("KAYITNO"), QStringLiteral("faturası")},
+        {QStringLiteral("IRSALIYE"), QStringLiteral("KAYITNO"), QStringLiteral("irsaliyesi")},
+        {QStringLiteral("KASA"), QStringLiteral("KAYITNO"), QStringLiteral("kasa kaydı")},
+        {QStringLiteral("BANKA"), QStringLiteral("KAYITNO"), QStringLiteral("banka kaydı")},
+        {QStringLiteral("CEKLER"), QStringLiteral("KAYITNO"), QStringLiteral("çeki")},
+        {QStringLiteral("SENETLER"), QStringLiteral("KAYITNO"), QStringLiteral("senedi")},
+    };
+    return tables[static_cast<int>(source)];
+}
+
 const QStringList& invoiceTypes()
 {
     static const QStringList types = {kSalesInvoice, kPurchaseReturnInvoice, kIncomeInvoice,

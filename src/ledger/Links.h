@@ -31,6 +31,15 @@ struct LinkKinds {
 };
 const LinkKinds& kindsOf(Source source);
 
+// The table of a source's own rows and the name of the source in a finding ("faturası", ...).
+struct SourceTable {
+    QString table;
+    QString keyColumn;
+    QString nameInFinding;
+};
+const SourceTable& sourceTable(Source source);
+inline constexpr Source kAllSources[] = {Source::Invoice, Source::Waybill, Source::Cash, Source::Bank, Source::Cheque, Source::Note};
+
 // The link of one source: its kind of source and its record key (KAYITNO).
 struct Link {
     Source source = Source::Invoice;
