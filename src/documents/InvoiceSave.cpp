@@ -2,6 +2,7 @@
 
 #include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
+#include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -145,6 +146,10 @@ SaveResult InvoiceSave::save(const RowValues& given, SaveState& state, const Ban
     options.manualDueDate = state.manualDueDate;
     options.managerCodeGiven = state.managerCodeGiven;
     posting.checkCreditLimit(header, key, options);
+
+    // 7. The customer's SMS needs the account's mobile number, before anything is written.
+    if (isNew && m_parameters.value(71).trimmed() == QLatin1String("E"))
+        result.smsNumber = requireSmsMobileNumber(m_uow, company, header.text(QStringLiteral("CARIKOD")));
 
     // 8. The number unused among the sales invoices.
     if (isNew && m_parameters.value(13).trimmed() == QLatin1String("1"))

@@ -54,6 +54,9 @@ struct SaveResult {
     RowValues header;          // the header as stored after posting
     PostingResult posting;
     QStringList warnings;      // messages only (overdue balance with parameter 34 "1")
+    // Step 7: the mobile number the customer's SMS goes to once the save has committed (a new
+    // invoice with parameter 71 "E"); see InvoiceSms.h.
+    std::optional<QString> smsNumber;
 };
 
 // A required field left empty (step 4): the column to focus travels with the refusal.
@@ -86,7 +89,9 @@ public:
     // 8 the number unused (new invoice, parameter 13 "1"); 9 a bank for "K.Kartı" (a new invoice
     // asks the chooser, a change keeps the bank of its earlier posting); 10 the waybill question
     // (waybill number and date filled, IRSALIYEOLUSTUR not "E", not "TOPLU İRSALİYE"); 11-12
-    // posting with the waybill when IRSALIYEOLUSTUR is "E". The SMS of step 7 is not sent here.
+    // posting with the waybill when IRSALIYEOLUSTUR is "E". Step 7 (a new invoice, parameter 71
+    // "E") only requires the account's mobile number and hands it out in smsNumber: the SMS is
+    // sent by the caller after the unit of work committed.
     SaveResult save(const RowValues& header, SaveState& state, const BankChooser& chooseBank);
 
     // The first "Değiştir" on a saved invoice: the change checks (change right, the invoice's

@@ -4,7 +4,7 @@
 #include "documents/InvoiceTypes.h"
 #include "foundation/RowValues.h"
 #include "foundation/SignInContext.h"
-#include "support/TestDatabase.h"
+#include "support/ScriptedMessages.h"
 
 #include <QDate>
 
@@ -13,7 +13,7 @@ namespace prg::test {
 // Saved invoices as the printouts and the customer's SMS see them: the account "C7" with its
 // card, lines computed by the line rules, the header's totals, its currency totals and a note,
 // and a company with its seller data signed in.
-class PrintFixture : public DatabaseTest {
+class PrintFixture : public ScreenTest {
 protected:
     static inline const QString kTitle = QStringLiteral("ÇAĞRI GÜNEŞ İNŞAAT LTD. ŞTİ.");
 
@@ -32,14 +32,13 @@ protected:
 
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        m_context.companyCode = kCompany;
-        m_context.userCode = QStringLiteral("3");
-        m_context.userName = QStringLiteral("PERGEL");
-        m_context.companyTitle = QStringLiteral("PERGEL YAZILIM TİC. LTD. ŞTİ.");
-        m_context.companyAddress = QStringLiteral("Cumhuriyet Bulvarı No:12 Alsancak İzmir");
-        m_context.taxOffice = QStringLiteral("Karşıyaka");
-        m_context.taxNumber = QStringLiteral("9876543210");
+        ScreenTest::SetUp();
+        SignInContext& c = session().context();
+        c.companyTitle = QStringLiteral("PERGEL YAZILIM TİC. LTD. ŞTİ.");
+        c.companyAddress = QStringLiteral("Cumhuriyet Bulvarı No:12 Alsancak İzmir");
+        c.taxOffice = QStringLiteral("Karşıyaka");
+        c.taxNumber = QStringLiteral("9876543210");
+        m_context = c;
         account(QStringLiteral("C7"), kTitle, QStringLiteral("05321234567"));
     }
 
