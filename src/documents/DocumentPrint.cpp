@@ -9,6 +9,9 @@
 #include "reporting/Report.h"
 #include "reporting/ReportData.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <map>
 
 namespace prg::documents {
@@ -25,6 +28,43 @@ const DocumentPrintKind& DocumentPrintKind::waybill()
     static const DocumentPrintKind k{QStringLiteral("IRSALIYE"), QStringLiteral("IRSALIYEHAREKETI"),
                                      QStringLiteral("IRSALIYEKAYITNO"), QStringLiteral("İRS"), QStringLiteral("İrsaliye")};
     return k;
+}
+
+PrintRequest invoicePrintRequest(InvoicePrintCommand command, const ScreenParameters& parameters)
+{
+    PrintRequest r;
+    r.options.alwaysTlWords = parameters.value(36).trimmed() == QLatin1String("1");
+    r.options.withBalance = parameters.value(25).trimmed() == QLatin1String("1");
+    r.options.priceFormat = parameters.value(12).trimmed();
+    switch (command) {
+    case InvoicePrintCommand::Default:
+        r.templateName = parameters.value(9).trimmed();
+        r.options.withVatRates = parameters.value(66).trimmed() == QLatin1String("E");
+        break;
+    case InvoicePrintCommand::DesignA5:
+        r.templateName = QStringLiteral("fatura3.frf");
+        break;
+    case InvoicePrintCommand::DesignA4:
+        r.templateName = QStringLiteral("fatura2.frf");
+        break;
+    case InvoicePrintCommand::SecondDesign:
+        r.templateName = QStringLiteral("fatura4.frf");
+        break;
+    }
+    return r;
+}
+
+std::optional<QString> templatePathInFolder(const QString& programFolder, const QString& name)
+{
+    QString n = name.trimmed();
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.isEmpty())
+        return std::nullopt;
+    const QString base = QDir::cleanPath(QDir(programFolder).absolutePath());
+    const QString path = QDir::cleanPath(QDir(base).absoluteFilePath(n));
+    if (!path.startsWith(base + QLatin1Char('/')))
+        return std::nullopt;
+    return path;
 }
 
 namespace {

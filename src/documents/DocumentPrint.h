@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ScreenParameters.h"
 #include "foundation/SignInContext.h"
 #include "foundation/db/Database.h"
 #include "reporting/ReportValues.h"
@@ -41,6 +42,28 @@ struct DocumentPrintOptions {
     bool withVatRates = false;  // "Mkdvorani1".."3", "Mkdvtutari1".."3" ("Fatura Bas" with parameter 66 "E")
     QString priceFormat;        // the display mask of "Memo7" (invoice parameter 12); empty: the template's own
 };
+
+// One print command of a document screen: the template and what the printout carries.
+struct PrintRequest {
+    QString templateName; // "fatura2.frf", or the value of a parameter; empty: nothing is printed
+    DocumentPrintOptions options;
+};
+
+// The invoice screen's four print commands.
+enum class InvoicePrintCommand {
+    Default,      // "Fatura Bas": the template of parameter 9; parameter 66 "E" adds the VAT rates
+    DesignA5,     // "Dizayn 1  A5": "fatura3.frf"
+    DesignA4,     // "Dizayn 2  A4": "fatura2.frf"
+    SecondDesign  // "2.Fatura Dizaynı": "fatura4.frf"
+};
+// The request of a command from the invoice parameters: 36 "1" words in "TL", 25 "1" the
+// balance, 12 the price mask, and for "Fatura Bas" 9 and 66.
+PrintRequest invoicePrintRequest(InvoicePrintCommand command, const ScreenParameters& parameters);
+
+// Where a template named by a command or a parameter is read: a bare name or a relative path
+// is taken inside the program folder (a backslash counting as "/"), an absolute path only when it
+// lies there too. Nothing for a name that leads out of the program folder.
+std::optional<QString> templatePathInFolder(const QString& programFolder, const QString& name);
 
 // The names of the data sets a document template declares with <data name="..."/>.
 namespace printdata {

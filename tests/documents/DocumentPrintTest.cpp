@@ -128,3 +128,45 @@ TEST_F(DocumentPrintTest, ForeignCurrencyWordsAndAnotherCompanysInvoice)
     db::UnitOfWork uow(db(), db::UnitOfWork::Mode::ReadOnly);
     EXPECT_FALSE(DocumentPrint::read(uow, m_context, DocumentPrintKind::invoice(), other, {}).has_value());
 }
+
+TEST(DocumentPrintRequest, TheInvoiceCommandsTakeTheirTemplateAndOptionsFromTheParameters)
+{
+    ScreenParameters p;
+    p.setValue(9, QStringLiteral(" ozel.frf "));
+    p.setValue(12, QStringLiteral("#,##0.000"));
+    p.setValue(25, QStringLiteral("1"));
+    p.setValue(36, QStringLiteral("1"));
+    p.setValue(66, QStringLiteral("E"));
+    struct Case {
+        InvoicePrintCommand command;
+        const char* file;
+        bool vatRates;
+    };
+    for (const Case& c : {Case{InvoicePrintCommand::Default, "ozel.frf", true}, Case{InvoicePrintCommand::DesignA5, "fatura3.frf", false},
+                          Case{InvoicePrintCommand::DesignA4, "fatura2.frf", false},
+                          Case{InvoicePrintCommand::SecondDesign, "fatura4.frf", false}}) {
+        const PrintRequest r = invoicePrintRequest(c.command, p);
+        EXPECT_EQ(r.templateName, QString::fromLatin1(c.file));
+        EXPECT_EQ(r.options.withVatRates, c.vatRates) << c.file;
+        EXPECT_TRUE(r.options.withBalance && r.options.alwaysTlWords) << c.file;
+        EXPECT_EQ(r.options.priceFormat, QStringLiteral("#,##0.000"));
+    }
+    EXPECT_TRUE(invoicePrintRequest(InvoicePrintCommand::Default, ScreenParameters()).templateName.isEmpty());
+    EXPECT_FALSE(invoicePrintRequest(InvoicePrintCommand::Default, ScreenParameters()).options.withBalance);
+}
+
+TEST(DocumentPrintRequest, ATemplateIsReadOnlyFromInsideTheProgramFolder)
+{
+    const QString home = QStringLiteral("/opt/prg");
+    struct Case {
+        const char* name;
+        const char* path; // empty: refused
+    };
+    for (const Case& c : {Case{"fatura.frf", "/opt/prg/fatura.frf"}, Case{" sablon/fatura.frf ", "/opt/prg/sablon/fatura.frf"},
+                          Case{"sablon\\fatura.frf", "/opt/prg/sablon/fatura.frf"}, Case{"/opt/prg/fatura.frf", "/opt/prg/fatura.frf"},
+                          Case{"../fatura.frf", ""}, Case{"sablon/../../etc/fatura.frf", ""}, Case{"/etc/fatura.frf", ""},
+                          Case{"/opt/prgx/fatura.frf", ""}, Case{"", ""}}) {
+        const std::optional<QString> path = templatePathInFolder(home, QString::fromLatin1(c.name));
+        EXPECT_EQ(path.value_or(QString()), QString::fromLatin1(c.path)) << c.name;
+    }
+}
