@@ -10,7 +10,7 @@ enum class Kind { Text, Number, Date };
 
 bool looksNumeric(const QString& upper)
 {
-    static const char* words[] = {"TUTAR", "FIYAT", "MIKTAR", "BORC", "ALACAK", "BAKIYE", "ADET", "ORAN", "TOPLAM", "KDV", "ISKONTO", "KUR"};
+    static const char* words[] = {"TUTAR", "FIYAT", "MIKTAR", "BORC", "ALACAK", "BAKIYE", "ADET", "ORAN", "TOPLAM", "KDV", "ISKONTO", "KUR", "MATRAH"};
     for (const char* w : words) {
         if (upper.contains(QLatin1String(w)))
             return true;
