@@ -1,8 +1,13 @@
 #include "BenchSupport.h"
 
 #include "foundation/schema/SchemaCreate.h"
+#include "reporting/ReportRendering.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
 
 namespace prg::bench {
 
@@ -58,6 +63,35 @@ void readFirstRows(db::Database& db, const QString& sql, const QVariantList& par
     for (int i = 0; i < rows && c.next(); ++i) {
     }
     uow.commit();
+}
+
+void drawTextsIntoPdf(const reporting::ReportDocument& doc, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(reporting::pageLayout(doc));
+    QPainter painter(&writer);
+    const double scale = writer.logicalDpiX() / 25.4;
+    QHash<const reporting::TextStyle*, std::pair<QFont, double>> fonts;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        for (const reporting::PlacedItem& item : doc.pages[size_t(p)].items) {
+            if (item.object->kind != reporting::ReportObject::Kind::Text || item.text.isEmpty())
+                continue;
+            const reporting::TextStyle& s = item.object->style;
+            auto it = fonts.find(&s);
+            if (it == fonts.end()) {
+                QFont f(s.fontFamily);
+                f.setPointSizeF(s.fontSize);
+                f.setBold(s.bold);
+                f.setStyleStrategy(QFont::PreferNoShaping);
+                it = fonts.insert(&s, {f, QFontMetricsF(f, &writer).ascent()});
+            }
+            painter.setFont(it->first);
+            painter.drawText(QPointF(item.rect.left() * scale, item.rect.top() * scale + it->second), item.text);
+        }
+    }
 }
 
 } // namespace prg::bench

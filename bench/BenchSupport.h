@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/db/Database.h"
+#include "reporting/ReportDocument.h"
 
 #include <QTemporaryDir>
 
@@ -39,5 +40,10 @@ int measureAgainstFloor(benchmark::State& state, const std::function<void()>& wo
 
 // A list's floor: the first `rows` rows of `sql` read through a cursor in a read-only transaction.
 void readFirstRows(db::Database& db, const QString& sql, const QVariantList& params, int rows = 200);
+
+// A report's floor: the texts of a laid-out report at their places in their fonts, drawn
+// straight into a PDF file with nothing around them (no template, no data, no measuring, no
+// frames or rules).
+void drawTextsIntoPdf(const reporting::ReportDocument& doc, const QString& path);
 
 } // namespace prg::bench

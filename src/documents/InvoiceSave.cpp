@@ -2,6 +2,7 @@
 
 #include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
+#include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -154,6 +155,9 @@ std::optional<SaveAnswers> InvoiceSave::ask(const RowValues& header, SaveState& 
         PostingOptions options;
         options.managerCodeGiven = state.managerCodeGiven;
         posting(uow, &state).checkCreditLimit(header, key, options);
+        // 7. The customer's SMS needs the account's mobile number, before anything is written.
+        if (isNew && m_settings.smsOnSave)
+            answers.smsNumber = requireSmsMobileNumber(uow, company, header.text(QStringLiteral("CARIKOD")));
         // 8. The number unused among the sales invoices.
         if (isNew && m_settings.checkDuplicateNumber)
             requireNumberUnused(uow, company, header);
@@ -216,6 +220,7 @@ SaveResult InvoiceSave::post(db::UnitOfWork& uow, const RowValues& given, SaveSt
     result.saved = true;
     result.header = result.posting.header;
     result.warnings = answers.warnings;
+    result.smsNumber = answers.smsNumber;
     state.editing = false;
     state.bank = answers.bank;
     state.balance = invoiceAccountBalance(uow, company, result.header.text(QStringLiteral("CARIKOD")),

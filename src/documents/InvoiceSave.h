@@ -55,6 +55,9 @@ struct SaveResult {
     RowValues header;          // the header as stored after posting
     PostingResult posting;
     QStringList warnings;      // messages only (an overdue balance with the warn-only block)
+    // Step 7: the mobile number the customer's SMS goes to once the save has committed (a new
+    // invoice with parameter 71 "E"); see InvoiceSms.h.
+    std::optional<QString> smsNumber;
 };
 
 // A required field left empty (step 4): the column to focus travels with the refusal.
@@ -77,6 +80,7 @@ struct SaveAnswers {
     std::optional<bool> createWaybill;   // the waybill question, when it was asked
     std::optional<BankAccount> bank;     // the bank chosen for a new card invoice
     QStringList warnings;                // shown after the save (the warn-only overdue block)
+    std::optional<QString> smsNumber;    // step 7: the mobile number the customer's SMS goes to
 };
 
 class InvoiceSave {
@@ -96,7 +100,8 @@ public:
     // 6 the credit limit; 8 the number unused (new invoice, duplicate check on); 9 a bank for
     // "K.Kartı" (a new invoice asks the chooser, a change keeps the bank of its earlier
     // posting); 10 the waybill question (waybill number and date filled, IRSALIYEOLUSTUR not
-    // "E", not "TOPLU İRSALİYE"). The SMS of step 7 is not sent here.
+    // "E", not "TOPLU İRSALİYE"). Step 7 (a new invoice that sends an SMS) only requires the
+    // account's mobile number; the caller sends the SMS after the unit of work committed.
     std::optional<SaveAnswers> ask(const RowValues& header, SaveState& state, const BankChooser& chooseBank);
 
     // The second part, in the command's one unit of work, without any dialog: the header locked

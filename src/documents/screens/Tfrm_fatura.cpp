@@ -6,7 +6,9 @@
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceSave.h"
+#include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
+#include "documents/screens/DocumentPrintCommands.h"
 #include "foundation/DesktopOpener.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -65,7 +67,6 @@ namespace {
 const QString kHeaderTable = QStringLiteral("FATURA");
 const QString kAmountMask = QStringLiteral("#,###.00");
 const QString kRateMask = QStringLiteral("#,###.0000");
-const QString kLaterPart = QStringLiteral("Bu işlem programın sonraki bir bölümüyle gelecek.");
 const QString kChangeQuestion = QStringLiteral("Bu Fatura Üzerinde   D E G İ Ş İ K L İ K   Yapmak İstiyor musunuz ? ");
 const QString kAbandonQuestion = QStringLiteral("Bu Yeni Fatura Kaydından Vazgeçmek İstiyormusunuz ? ");
 const QString kDeleteQuestion = QStringLiteral("Bu Yeni Faturayı Silmek İstiyormusunuz ? ");
@@ -673,12 +674,19 @@ void Tfrm_fatura::buildCommands()
     });
     addPickListEditCommands(operations);
 
-    // Printing and the invoice reports come with a later part of the program.
-    for (const auto& [caption, key] : {std::pair{QStringLiteral("Dizayn 1  A5"), QKeySequence()},
-                                       std::pair{QStringLiteral("Dizayn 2  A4"), QKeySequence()},
-                                       std::pair{QStringLiteral("2.Fatura Dizaynı"), QKeySequence()},
-                                       std::pair{QStringLiteral("Fatura Bas"), QKeySequence(Qt::CTRL | Qt::Key_P)}}) {
-        addCommand(caption, key).menu(printing).guard(Action::Report).unavailable(kLaterPart);
+    // The printouts on their templates, while the invoice is locked; the rights are checked
+    // by printDocument, after the invoice.
+    const auto print = [this](InvoicePrintCommand command) {
+        if (!isEditing())
+            printDocument(this, session(), flags(), messages(), DocumentPrintKind::invoice(), m_key,
+                          invoicePrintRequest(command, m_settings));
+    };
+    for (const auto& [caption, key, command] :
+         {std::tuple{QStringLiteral("Dizayn 1  A5"), QKeySequence(), InvoicePrintCommand::DesignA5},
+          std::tuple{QStringLiteral("Dizayn 2  A4"), QKeySequence(), InvoicePrintCommand::DesignA4},
+          std::tuple{QStringLiteral("2.Fatura Dizaynı"), QKeySequence(), InvoicePrintCommand::SecondDesign},
+          std::tuple{QStringLiteral("Fatura Bas"), QKeySequence(Qt::CTRL | Qt::Key_P), InvoicePrintCommand::Default}}) {
+        addCommand(caption, key).menu(printing).when(ui::CommandState::WhileLocked).run([print, command] { print(command); });
     }
     addCommand(QStringLiteral("Excel e Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printing).guard(Action::Special2).run([this] {
         exportLines();
@@ -710,9 +718,7 @@ void Tfrm_fatura::buildCommands()
     addButton(QStringLiteral(">"), QStringLiteral("nextInvoice"), [this] { moveTo(Move::Next); })->setToolTip(QStringLiteral("Sonraki Fatura"));
     addButton(QStringLiteral(">|"), QStringLiteral("lastInvoice"), [this] { moveTo(Move::Last); })->setToolTip(QStringLiteral("Son Fatura"));
     addButton(QStringLiteral("Tüm Fatura Listesi"), QStringLiteral("fullListButton"), [this] { toggleFullList(); });
-    auto* print = addButton(QStringLiteral("Faturayı Yazdır"), QStringLiteral("printButton"), [] {});
-    print->setEnabled(false);
-    print->setToolTip(kLaterPart);
+    addButton(QStringLiteral("Faturayı Yazdır"), QStringLiteral("printButton"), [print] { print(InvoicePrintCommand::Default); });
     addButton(QStringLiteral("Stok Kartları - Yeni Stok Kart Açma - Düzeltme"), QStringLiteral("stockCards"), [this] { openStockCards(); });
     addButton(QStringLiteral("Cari Kartlar"), QStringLiteral("accountCards"), [this] { openAccountCards(); });
     addButton(QStringLiteral("Cari Hareket"), QStringLiteral("accountSummary"), [this] { openAccountSummary(); });
@@ -1301,7 +1307,9 @@ void Tfrm_fatura::saveInvoice(bool finishingChange, bool closing)
         form->markClean();
     showInvoice(m_key);
     showBalance(state.balance);
-;
+    // The customer's SMS, now that the save has committed.
+    if (result.smsNumber)
+        sendInvoiceSms(session().programFolder(), result.header, *result.smsNumber, messages());
     // Barcode mode: the next customer's invoice starts at once (not when the screen is closing).
     if (m_barcodeMode && !closing)
         newInvoice();
