@@ -85,7 +85,7 @@ RowValues InvoicePosting::lockAndRead(qint64 key)
 {
     // The first statement of every command on an invoice: a second user working on the same
     // invoice now gets a lock conflict at once.
-    const quint64 locked = m_uow.execute(
+    const quint64 locked = m_uow.executeCounted(
         QStringLiteral("update FATURA set FATURADURUMU = FATURADURUMU where KAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
     if (locked == 0)
         throw Refusal(QStringLiteral("Fatura bulunamadı."));

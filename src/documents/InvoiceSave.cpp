@@ -15,17 +15,6 @@ const QString kCardNeedsBank =
     QStringLiteral("Kredi kartı ile ödenen fatura için önce Banka Arama ile bir banka hesabı seçmelisiniz.");
 const QString kCancelledNoChange = QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız ");
 
-// A savepoint inside the caller's unit of work: the header's edits and the posting are undone
-// together when the posting refuses, so a refused save leaves the invoice as it was stored,
-// while the caller's unit of work stays usable.
-void setSavepoint(db::UnitOfWork& uow) { uow.execute(QStringLiteral("savepoint PRG_INVOICE_SAVE")); }
-void releaseSavepoint(db::UnitOfWork& uow) { uow.execute(QStringLiteral("release savepoint PRG_INVOICE_SAVE")); }
-void undoToSavepoint(db::UnitOfWork& uow)
-{
-    uow.execute(QStringLiteral("rollback to savepoint PRG_INVOICE_SAVE"));
-    releaseSavepoint(uow);
-}
-
 QString currencyOf(const RowValues& header)
 {
     const QString c = header.text(QStringLiteral("DOVIZPARABIRIMI")).trimmed();
@@ -175,16 +164,14 @@ SaveResult InvoiceSave::save(const RowValues& given, SaveState& state, const Ban
     }
 
     // 11-12. The header as the screen shows it, then the posting (with the waybill when asked
-    // for), in one step that a refusal of the posting undoes as a whole.
-    setSavepoint(m_uow);
-    try {
+    // for), in one step that a refusal of the posting undoes as a whole: a refused save leaves
+    // the invoice as it was stored, while the caller's unit of work stays usable.
+    {
+        db::Savepoint step(m_uow);
         storeHeaderChanges(m_uow, m_context, header, m_today);
         result.posting = posting.post(key, options);
-    } catch (const Refusal&) {
-        undoToSavepoint(m_uow);
-        throw;
+        step.release();
     }
-    releaseSavepoint(m_uow);
 
     result.saved = true;
     result.header = *readInvoiceHeader(m_uow, company, key);
