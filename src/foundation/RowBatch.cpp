@@ -7,6 +7,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <exception>
 
 namespace prg {
 
@@ -187,7 +188,9 @@ RowBatch RowBatch::updates(db::UnitOfWork& uow, const QString& table, const QStr
 
 RowBatch::~RowBatch()
 {
-    if (m_pending > 0 && m_uow.isActive())
+    // A batch dropped by an exception goes with its unit of work; one simply never flushed is a
+    // mistake of the writer.
+    if (m_pending > 0 && m_uow.isActive() && std::uncaught_exceptions() == 0)
         qWarning("RowBatch: %d rows of %s were added but never flushed", m_pending, qPrintable(m_plan->table));
 }
 
