@@ -229,7 +229,7 @@ SavedCard saveCard(db::UnitOfWork& uow, const SignInContext& context, const Scre
     } else {
         // Only the company's own card is written, whatever the row says.
         row.remove(QStringLiteral("SIRKETKODU"));
-        if (updateRow(uow, kCardTable, row) == 0)
+        if (updateRowCounted(uow, kCardTable, row) == 0)
             throw Refusal(QStringLiteral("Carı Kart Bulunamadı"));
     }
     return out;
@@ -269,7 +269,7 @@ void changeAccountCode(db::UnitOfWork& uow, const QString& company, qint64 key, 
         uow.execute(QStringLiteral("update %1 set %2 = ? where SIRKETKODU = ? and %2 = ?").arg(QString::fromLatin1(c.table), column),
                     {code, company, oldCode});
     }
-    if (uow.execute(QStringLiteral("update FIRMALAR set CARIKOD = ? where SIRKETKODU = ? and FIRMA_KODU = ?"), {code, company, key}) == 0)
+    if (uow.executeCounted(QStringLiteral("update FIRMALAR set CARIKOD = ? where SIRKETKODU = ? and FIRMA_KODU = ?"), {code, company, key}) == 0)
         throw Refusal(QStringLiteral("Carı Kart Bulunamadı"));
 }
 

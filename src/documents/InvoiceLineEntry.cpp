@@ -430,7 +430,7 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
     stamp(line, context, today);
     computeLine(line, lineRulesOf(settings, today, vatOnGross));
     line.remove(QStringLiteral("KAYITNO"));
-    line.fitTo(kLines);
+    line.fitTexts(kLines);
 
     std::vector<RowValues> all = others;
     all.push_back(line);

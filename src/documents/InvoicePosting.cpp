@@ -363,7 +363,7 @@ bool InvoicePosting::writeWaybill(const RowValues& h, const std::vector<RowValue
     w.set(QStringLiteral("KULLANICI"), m_user);
     w.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(m_today));
     w.set(QStringLiteral("KILIT"), QStringLiteral("H"));
-    w.fitTo(QStringLiteral("IRSALIYE"));
+    w.fitTexts(QStringLiteral("IRSALIYE"));
     insertRow(m_uow, QStringLiteral("IRSALIYE"), w);
     for (const RowValues& line : lines) {
         RowValues l(QStringLiteral("IRSALIYEHAREKETI"));
@@ -380,7 +380,7 @@ bool InvoicePosting::writeWaybill(const RowValues& h, const std::vector<RowValue
         l.set(QStringLiteral("SIRKETKODU"), m_company);
         l.set(QStringLiteral("KULLANICI"), m_user);
         l.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(m_today));
-        l.fitTo(QStringLiteral("IRSALIYEHAREKETI"));
+        l.fitTexts(QStringLiteral("IRSALIYEHAREKETI"));
         insertRow(m_uow, QStringLiteral("IRSALIYEHAREKETI"), l);
     }
     return true;

@@ -57,9 +57,31 @@ CommandResult run(db::Database& db, db::UnitOfWork::Mode mode, Messages& message
 
 QString databaseErrorText(const db::DbError& error)
 {
-    if (error.isLockConflict())
-        return texts::kLockConflictLead + QLatin1Char('\n') + error.message();
-    return error.message();
+    QString lead;
+    switch (error.kind()) {
+    case db::DbError::Kind::LockConflict:
+        lead = texts::kLockConflictLead;
+        break;
+    case db::DbError::Kind::ConnectionLost:
+        lead = texts::kConnectionLostLead;
+        break;
+    case db::DbError::Kind::Duplicate:
+        lead = texts::kDuplicateLead;
+        break;
+    case db::DbError::Kind::ForeignKey:
+        lead = texts::kForeignKeyLead;
+        break;
+    case db::DbError::Kind::Truncation:
+        lead = texts::kTruncationLead;
+        break;
+    case db::DbError::Kind::Server:
+        lead = texts::kDatabaseErrorLead;
+        break;
+    case db::DbError::Kind::Encoding: // the layer's own message says what to do
+    case db::DbError::Kind::Usage:    // the program's own message names what is wrong
+        return error.message();
+    }
+    return lead + QLatin1Char('\n') + error.message();
 }
 
 CommandResult runCommand(db::Database& db, Messages& messages, const std::function<void(db::UnitOfWork&)>& body)

@@ -43,6 +43,16 @@ inline const QString kScreenNotAuthorised = QStringLiteral("Bu Ekrana Girmeye Ye
 inline const QString kChangePeriodOver = QStringLiteral("Değişiklik Yapmanız İçin Tanınan Süre Dolmuştur.");
 inline const QString kSaveFirst = QStringLiteral("Önce İşlemi Kaydetmelisiniz ! ");
 inline const QString kLockConflictLead = QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştiriliyor. Lütfen tekrar deneyin.");
+// The first line shown above the server's own text for the other database errors.
+inline const QString kConnectionLostLead =
+    QStringLiteral("Veritabanı bağlantısı kesildi. İşlem kaydedilmedi; ağ bağlantısını kontrol edip programı yeniden başlatın.");
+inline const QString kDuplicateLead =
+    QStringLiteral("Aynı değerle başka bir kayıt zaten var. İşlem yapılamadı; işlemin bütün değişiklikleri geri alındı.");
+inline const QString kForeignKeyLead = QStringLiteral(
+    "Kayıt, bağlı olduğu başka kayıtlar yüzünden yazılamadı ya da silinemedi. İşlemin bütün değişiklikleri geri alındı.");
+inline const QString kTruncationLead =
+    QStringLiteral("Bir metin, yazılacağı alana sığmayacak kadar uzun. İşlem yapılamadı; işlemin bütün değişiklikleri geri alındı.");
+inline const QString kDatabaseErrorLead = QStringLiteral("Veritabanı işlemi yapılamadı; işlemin bütün değişiklikleri geri alındı.");
 } // namespace texts
 
 } // namespace prg

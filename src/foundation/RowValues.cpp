@@ -106,24 +106,11 @@ void RowValues::merge(const RowValues& other)
         set(item.first, item.second);
 }
 
-void RowValues::fitTo(const QString& table)
+void RowValues::fitTexts(const QString& table)
 {
-    const schema::TableDef& t = tableOrThrow(table);
-    for (auto& [column, value] : m_items) {
-        if (value.typeId() != QMetaType::QString)
-            continue;
-        const schema::ColumnDef* c = t.column(column.toStdString());
-        if (c && c->type == schema::ColumnType::Varchar && value.toString().size() > c->length)
-            value = value.toString().left(c->length);
-    }
-}
-
-QString fitToColumn(const QString& table, const QString& column, const QString& text)
-{
-    const schema::ColumnDef* c = tableOrThrow(table).column(column.toUpper().toStdString());
-    if (!c)
-        requireColumn(table, column);
-    return (c->type == schema::ColumnType::Varchar && text.size() > c->length) ? text.left(c->length) : text;
+    for (auto& [column, value] : m_items)
+        if (value.typeId() == QMetaType::QString)
+            value = fitToColumn(table, column, value.toString());
 }
 
 QStringList RowValues::columns() const
@@ -135,6 +122,19 @@ QStringList RowValues::columns() const
 }
 
 QString keyColumnOf(const QString& table) { return schema::qstr(tableOrThrow(table).keyColumn); }
+
+QString fitToColumn(const QString& table, const QString& column, const QString& text)
+{
+    const schema::TableDef& t = tableOrThrow(table);
+    const QByteArray name = column.toUpper().toLatin1();
+    const schema::ColumnDef* c = t.column(std::string_view(name.constData(), static_cast<size_t>(name.size())));
+    if (!c)
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Bilinmeyen kolon: %1.%2").arg(t.qname(), column));
+    // The code page holds one byte per character, so the declared width counts characters.
+    if (c->type != schema::ColumnType::Varchar || text.size() <= c->length)
+        return text;
+    return text.left(c->length);
+}
 
 void requireColumn(const QString& table, const QString& column)
 {
@@ -158,7 +158,10 @@ void insertRow(db::UnitOfWork& uow, const QString& table, const RowValues& value
     uow.execute(QStringLiteral("insert into %1 (%2) values (%3)").arg(t.qname(), cols.join(u','), marks.join(u',')), params);
 }
 
-quint64 updateRow(db::UnitOfWork& uow, const QString& table, const RowValues& values)
+namespace {
+
+// The update statement of one row and its values; empty when there is nothing to write.
+std::pair<QString, QVariantList> updateStatement(const QString& table, const RowValues& values)
 {
     const schema::TableDef& t = tableOrThrow(table);
     const QString key = schema::qstr(t.keyColumn);
@@ -174,15 +177,30 @@ quint64 updateRow(db::UnitOfWork& uow, const QString& table, const RowValues& va
         params << value;
     }
     if (sets.isEmpty())
-        return 0;
+        return {};
     params << values.value(key);
-    return uow.execute(QStringLiteral("update %1 set %2 where %3 = ?").arg(t.qname(), sets.join(u", "), key), params);
+    return {QStringLiteral("update %1 set %2 where %3 = ?").arg(t.qname(), sets.join(u", "), key), params};
 }
 
-quint64 deleteRow(db::UnitOfWork& uow, const QString& table, const QVariant& key)
+} // namespace
+
+void updateRow(db::UnitOfWork& uow, const QString& table, const RowValues& values)
+{
+    const auto [sql, params] = updateStatement(table, values);
+    if (!sql.isEmpty())
+        uow.execute(sql, params);
+}
+
+quint64 updateRowCounted(db::UnitOfWork& uow, const QString& table, const RowValues& values)
+{
+    const auto [sql, params] = updateStatement(table, values);
+    return sql.isEmpty() ? 0 : uow.executeCounted(sql, params);
+}
+
+void deleteRow(db::UnitOfWork& uow, const QString& table, const QVariant& key)
 {
     const schema::TableDef& t = tableOrThrow(table);
-    return uow.execute(QStringLiteral("delete from %1 where %2 = ?").arg(t.qname(), schema::qstr(t.keyColumn)), {key});
+    uow.execute(QStringLiteral("delete from %1 where %2 = ?").arg(t.qname(), schema::qstr(t.keyColumn)), {key});
 }
 
 } // namespace prg

@@ -61,7 +61,7 @@ RowValues stockRow(const StockEntry& e, const Link& link, const QString& company
     r.set(QStringLiteral("ACIKLAMA"), e.explanation);
     r.set(QStringLiteral("ISLEMCINSI"), kindFor(kindsOf(link.source).stock, "stok"));
     r.merge(e.line);
-    r.fitTo(kStock);
+    r.fitTexts(kStock);
     return r;
 }
 
@@ -87,7 +87,7 @@ RowValues accountRow(const AccountEntry& e, const Link& link, const QString& com
     r.set(QStringLiteral("OZELKOD2"), e.special2);
     stamp(r, s);
     r.set(QStringLiteral("KILIT"), QStringLiteral("H"));
-    r.fitTo(kAccount);
+    r.fitTexts(kAccount);
     return r;
 }
 
@@ -118,7 +118,7 @@ RowValues cashRow(const CashEntry& e, const Link& link, const QString& company, 
         r.set(QStringLiteral("DOVIZTUTARI"), e.secondAmount);
     r.set(QStringLiteral("KILIT"), QStringLiteral("H"));
     stamp(r, s);
-    r.fitTo(kCash);
+    r.fitTexts(kCash);
     return r;
 }
 
@@ -145,7 +145,7 @@ RowValues bankRow(const BankEntry& e, const Link& link, const QString& company, 
     r.set(QStringLiteral("OZELKOD1"), e.special1);
     r.set(QStringLiteral("PARABIRIMI"), e.currency);
     r.set(QStringLiteral("KILIT"), QStringLiteral("H"));
-    r.fitTo(kBank);
+    r.fitTexts(kBank);
     return r;
 }
 
@@ -162,7 +162,7 @@ RowValues totalRow(const CurrencyTotal& t, const Link& link, const QString& comp
     r.set(QStringLiteral("TKDV"), t.vat);
     r.set(QStringLiteral("TTUTAR"), t.total);
     r.set(QStringLiteral("TDOVIZLITUTAR"), t.currencyTotal);
-    r.fitTo(kTotals);
+    r.fitTexts(kTotals);
     return r;
 }
 
@@ -184,7 +184,7 @@ RowValues voucherRow(const VoucherEntry& e, const Link& link, const QString& com
     r.set(QStringLiteral("EVRAKKAYTNO"), link.key);
     r.set(QStringLiteral("EVRAKTURU"), kindFor(kindsOf(link.source).voucher, "muhasebe fişi"));
     stamp(r, s);
-    r.fitTo(kVoucher);
+    r.fitTexts(kVoucher);
     return r;
 }
 

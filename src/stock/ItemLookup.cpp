@@ -261,15 +261,15 @@ QString directionForInvoiceType(const QString& invoiceType)
     return ledger::isDebitSide(invoiceType) ? kIssue : kReceipt;
 }
 
-quint64 removeReplacedItemSerials(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QString& invoiceType,
-                                  const QString& replacedItem)
+void removeReplacedItemSerials(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QString& invoiceType,
+                               const QString& replacedItem)
 {
     if (replacedItem.isEmpty())
-        return 0;
-    return uow.execute(QStringLiteral("delete from SERINOLAR where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKTURU = ? "
-                                      "and ISLEMTURU = ? and STOKNO = ?"),
-                       {static_cast<double>(invoiceKey), sqlQuote(company), kKindInvoice,
-                        sqlQuote(directionForInvoiceType(invoiceType)), sqlQuote(replacedItem)});
+        return;
+    uow.execute(QStringLiteral("delete from SERINOLAR where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKTURU = ? "
+                               "and ISLEMTURU = ? and STOKNO = ?"),
+                {static_cast<double>(invoiceKey), sqlQuote(company), kKindInvoice,
+                 sqlQuote(directionForInvoiceType(invoiceType)), sqlQuote(replacedItem)});
 }
 
 } // namespace prg::stock

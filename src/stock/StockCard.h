@@ -93,9 +93,9 @@ struct PropagationItem {
 const std::vector<PropagationItem>& propagationItems();
 const PropagationItem& propagationItem(CardField field);
 // Writes `value` (the card's value; texts pass the program's quoting rule) into the three
-// tables. Returns the rows changed in all three.
-quint64 propagateCardField(db::UnitOfWork& uow, const QString& company, const QString& itemCode, CardField field,
-                           const QVariant& value);
+// tables.
+void propagateCardField(db::UnitOfWork& uow, const QString& company, const QString& itemCode, CardField field,
+                        const QVariant& value);
 
 // "Sonraki Stok Kodunu Ver": the typed text followed by the number of the company's cards
 // whose code contains it, plus one ("AB" with four such cards gives "AB5").
