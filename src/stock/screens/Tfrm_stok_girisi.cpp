@@ -424,15 +424,13 @@ void Tfrm_stok_girisi::buildCommands()
     addCommand(QStringLiteral("Devir Gir"), QKeySequence(Qt::CTRL | Qt::Key_D)).menu(work).guard(Action::Special1).run([this] {
         carryOver();
     });
-    addCommand(QStringLiteral("Stok Kodu Değiştir")).menu(work).silentGuard(all).inUnitOfWork([this](db::UnitOfWork& u) {
-        changeCode(u);
-    });
+    addCommand(QStringLiteral("Stok Kodu Değiştir")).menu(work).silentGuard(all).run([this] { changeCode(); });
     addCommand(QStringLiteral("Kalan Stok Güncelle")).menu(work).inUnitOfWork([this](db::UnitOfWork& u) { recomputeTotals(u); });
     for (const PropagationItem& item : propagationItems()) {
         addCommand(item.caption)
             .menu({QStringLiteral("İşlemler"), QStringLiteral("Tüm Hareketlerde Değiştir")})
             .silentGuard(all)
-            .inUnitOfWork([this, field = item.field](db::UnitOfWork& u) { propagate(u, field); });
+            .run([this, field = item.field] { propagate(field); });
     }
     addPickListEditCommands(work);
     ui::ScreenCommand& serials =
@@ -630,8 +628,9 @@ void Tfrm_stok_girisi::carryOver()
     relist(card->integer(u"KAYIT_NO"));
 }
 
-void Tfrm_stok_girisi::changeCode(db::UnitOfWork& uow)
+void Tfrm_stok_girisi::changeCode()
 {
+    // The question and the new code first; then one unit of work without a dialog.
     const std::optional<db::Row> card = currentCard();
     if (!card || !messages().ask(QStringLiteral("Bu Stok Kartının Kodunu Değiştirmek İstiyormusunuz ? ")))
         return;
@@ -639,13 +638,16 @@ void Tfrm_stok_girisi::changeCode(db::UnitOfWork& uow)
     const std::optional<QString> typed = messages().prompt(QStringLiteral("Yeni Stok Kodu Girin"), QStringLiteral("Yeni Stok Kodu Girin"), old);
     if (!typed)
         return;
-    try {
-        changeItemCode(uow, context().companyCode, card->integer(u"KAYIT_NO"), old, *typed);
-    } catch (const Refusal&) {
-        editor(QStringLiteral("STOKNO"))->setFocus();
-        throw;
-    }
-    uow.commit();
+    const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
+        try {
+            changeItemCode(uow, context().companyCode, card->integer(u"KAYIT_NO"), old, *typed);
+        } catch (const Refusal&) {
+            editor(QStringLiteral("STOKNO"))->setFocus();
+            throw;
+        }
+    });
+    if (r != CommandResult::Done)
+        return;
     messages().inform(QStringLiteral("Stok Kodu Değiştirme İşlemi Tamamlandı"));
     relist(card->integer(u"KAYIT_NO"));
 }
@@ -660,14 +662,16 @@ void Tfrm_stok_girisi::recomputeTotals(db::UnitOfWork& uow)
     relist(card->integer(u"KAYIT_NO"));
 }
 
-void Tfrm_stok_girisi::propagate(db::UnitOfWork& uow, CardField field)
+void Tfrm_stok_girisi::propagate(CardField field)
 {
     const std::optional<db::Row> card = currentCard();
     const PropagationItem& item = propagationItem(field);
     if (!card || !messages().ask(item.question))
         return;
-    propagateCardField(uow, context().companyCode, card->text(u"STOKNO"), field, card->value(item.cardColumn));
-    uow.commit();
+    if (runCommand([&](db::UnitOfWork& uow) {
+            propagateCardField(uow, context().companyCode, card->text(u"STOKNO"), field, card->value(item.cardColumn));
+        }) != CommandResult::Done)
+        return;
     if (!item.doneMessage.isEmpty())
         messages().inform(item.doneMessage);
     loadMovementGrids(card->text(u"STOKNO"));

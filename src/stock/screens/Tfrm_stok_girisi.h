@@ -82,9 +82,9 @@ private:
     void findByCode();
     void openDetail(std::optional<QString> direction);
     void carryOver();
-    void changeCode(db::UnitOfWork& uow);
+    void changeCode();
     void recomputeTotals(db::UnitOfWork& uow);
-    void propagate(db::UnitOfWork& uow, CardField field);
+    void propagate(CardField field);
     void enterManagerCode();
     void deleteMovement(MovementGrid grid);
     void proposeCode();
