@@ -19,14 +19,14 @@ class RecordForm;
 
 // What a record screen declares about its row, besides the ScreenInfo every screen gives.
 struct RecordInfo {
-    QString table;     // the main table: "STOK"
-    QString keyColumn; // empty: the table's key from the schema (KAYIT_NO, KAYITNO, FIRMA_KODU)
+    QString table = {};     // the main table: "STOK"
+    QString keyColumn = {}; // empty: the table's key from the schema (KAYIT_NO, KAYITNO, FIRMA_KODU)
     // "Kaydet" on a locked screen refuses with this text; empty: it stops without a word.
-    QString lockedSaveText;
+    QString lockedSaveText = {};
     // The column whose editor gets the focus when a new row starts.
-    QString firstField;
+    QString firstField = {};
     // Asked (Yes/No) before a row is deleted; empty: no question.
-    QString deleteQuestion;
+    QString deleteQuestion = {};
     // Closing a screen that is still editing presses "Değiştir", which saves with the same
     // checks and rights as "Kaydet"; false: closing drops the edit.
     bool saveOnClose = true;
@@ -36,15 +36,15 @@ struct RecordInfo {
 
 // One lifecycle command: the menu entry's caption, its key and its button.
 struct RecordCommand {
-    QString caption;
-    QKeySequence key;
+    QString caption = {};
+    QKeySequence key = {};
     bool button = true;
-    QString buttonText; // empty: the caption
+    QString buttonText = {}; // empty: the caption
 };
 
 // The five lifecycle commands, in this order, and the menu that holds them.
 struct RecordCommands {
-    QStringList menu; // empty: the menu bar itself
+    QStringList menu = {}; // empty: the menu bar itself
     RecordCommand save{QStringLiteral("Kaydet"), QKeySequence(Qt::Key_F5), true, {}};
     RecordCommand create{QStringLiteral("Yeni"), QKeySequence(Qt::Key_F2), true, {}};
     RecordCommand remove{QStringLiteral("Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete), true, {}};
