@@ -205,6 +205,15 @@ TEST_F(Grid, AListOrderedByItsKeyOpensAtARowOrAtItsEndWithoutReadingTheRest)
     EXPECT_EQ(m->rowCount(), 2 * m->pageSize());
     EXPECT_EQ(grid->currentRow()->integer(u"KAYITNO"), 800);
     EXPECT_EQ(m->rowsBefore(), 600);
+    // Scrolling the view to its top reads the page before as well; the rows in view stay there.
+    grid->resize(600, 400);
+    grid->show();
+    QApplication::processEvents();
+    grid->view()->scrollToTop();
+    QApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), 3 * m->pageSize());
+    EXPECT_GT(grid->view()->rowAt(0), 0);
+    grid->hide();
 
     // At a row: that row current, a page on each side, and the rows before counted on the server.
     struct Case {
