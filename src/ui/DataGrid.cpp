@@ -153,21 +153,23 @@ QString QueryModel::currentSql() const
     return sql;
 }
 
-std::optional<QueryModel::Order> QueryModel::singleOrder() const
+std::optional<QueryModel::Order> QueryModel::singleOrder(const QString& orderBy)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)(?:\\s+(asc|desc))?\\s*$"),
                                        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(m_orderBy);
+    const QRegularExpressionMatch m = re.match(orderBy);
     if (!m.hasMatch())
         return std::nullopt;
     return Order{m.captured(1).toUpper(), m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0};
 }
 
-QString QueryModel::orderColumn() const
+QString QueryModel::singleOrderColumn(const QString& orderBy)
 {
-    const std::optional<Order> o = singleOrder();
+    const std::optional<Order> o = singleOrder(orderBy);
     return o ? o->column : QString();
 }
+
+QString QueryModel::orderColumn() const { return singleOrderColumn(m_orderBy); }
 
 void QueryModel::takeResultColumns(const QStringList& names)
 {
@@ -228,7 +230,7 @@ void QueryModel::openAtEnd() { openKeyed(std::nullopt); }
 
 void QueryModel::openKeyed(const std::optional<QVariant>& anchor)
 {
-    const std::optional<Order> order = singleOrder();
+    const std::optional<Order> order = singleOrder(m_orderBy);
     if (!order || !isSafeName(order->column))
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Liste tek bir kolona göre sıralı değil: %1").arg(m_orderBy));
     beginResetModel();
@@ -352,7 +354,7 @@ qint64 QueryModel::rowsBefore()
     if (m_atEnd)
         return std::max<qint64>(0, totals().count - fetchedCount());
     if (!m_rowsBefore) {
-        const std::optional<Order> order = singleOrder();
+        const std::optional<Order> order = singleOrder(m_orderBy);
         if (!order || fetchedCount() == 0)
             return 0;
         const QString c = order->column;

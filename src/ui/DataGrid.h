@@ -77,6 +77,8 @@ public:
 
     // The ordering column when the list is ordered by exactly one column, else empty.
     QString orderColumn() const;
+    // The same for an ordering text ("KAYIT_NO desc" -> "KAYIT_NO"; "A, B" -> "").
+    static QString singleOrderColumn(const QString& orderBy);
     // Opens the list with the row whose ordering column equals `value` (or the first row after
     // that place) first among the rows read after, and a page of the rows before it. Returns the
     // row number of that row (-1 when the list has no row from there on). The list must be
@@ -137,7 +139,7 @@ private:
         QString column;
         bool descending = false;
     };
-    std::optional<Order> singleOrder() const;
+    static std::optional<Order> singleOrder(const QString& orderBy);
     QString baseSql() const; // the query with its filter, without ordering
     void open();
     void openKeyed(const std::optional<QVariant>& anchor);

@@ -240,8 +240,7 @@ void RecordScreen::relist(const std::optional<QVariant>& key)
             m_list->clearRows();
             return;
         }
-        const bool keyed = q.orderBy.trimmed().split(QLatin1Char(' ')).value(0).compare(m_key, Qt::CaseInsensitive) == 0
-                           && !q.orderBy.contains(QLatin1Char(','));
+        const bool keyed = QueryModel::singleOrderColumn(q.orderBy) == m_key;
         if (key && keyed) {
             m_list->setQueryAt(q.sql, q.params, q.orderBy, *key);
         } else if (!key && keyed && listStartsAtEnd()) {
