@@ -167,11 +167,11 @@ RowValues startNewCard(db::UnitOfWork& uow, const SignInContext& context, const 
 void checkCardFields(const RowValues& card)
 {
     if (card.text(QStringLiteral("KAYITTURU")).trimmed().isEmpty())
-        throw Refusal(cardtexts::kRecordKindEmpty);
+        throw record::MissingField(QStringLiteral("KAYITTURU"), cardtexts::kRecordKindEmpty);
     if (card.text(QStringLiteral("CARIKOD")).trimmed().isEmpty())
-        throw Refusal(cardtexts::kCodeEmpty);
+        throw record::MissingField(QStringLiteral("CARIKOD"), cardtexts::kCodeEmpty);
     if (card.text(QStringLiteral("FIRMA_ADI")).trimmed().isEmpty())
-        throw Refusal(cardtexts::kTitleEmpty);
+        throw record::MissingField(QStringLiteral("FIRMA_ADI"), cardtexts::kTitleEmpty);
 }
 
 void checkCardCode(db::UnitOfWork& uow, const QString& company, const QString& code, qint64 key, bool isNew)

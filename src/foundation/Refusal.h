@@ -36,6 +36,28 @@ private:
     bool m_silent = false;
 };
 
+namespace record {
+
+// A refusal about one field of the row being saved: an empty code, a missing date, ... The
+// screen that shows the refusal puts the focus on the editor bound to `column()` (the record
+// screens do it for every check), so a rule never has to know the screen's widgets and a screen
+// never has to guess the field from the message's text.
+class MissingField : public Refusal {
+public:
+    MissingField(QString column, QString message)
+        : Refusal(std::move(message))
+        , m_column(std::move(column))
+    {
+    }
+
+    const QString& column() const { return m_column; }
+
+private:
+    QString m_column;
+};
+
+} // namespace record
+
 // The texts that more than one rule or screen shows.
 namespace texts {
 inline const QString kNotAuthorised = QStringLiteral("Bu İşlem İçin Yetkili Değilsiniz");

@@ -120,7 +120,7 @@ SaveOutcome saveCard(db::UnitOfWork& uow, const SignInContext& context, const Sc
     SaveOutcome out;
     if (isNew) {
         if (const std::optional<CardProblem> problem = newCardProblem(card))
-            throw Refusal(problem->message);
+            throw record::MissingField(problem->column, problem->message);
         if (codeExists(uow, context.companyCode, card.text(QStringLiteral("STOKNO"))))
             throw Refusal(QStringLiteral("Bu  Kod ile Kayıtlı Stok Kart Var. Lütfen Farklı Bir Stok Kodu Kullanınız"));
         card.set(QStringLiteral("KALANSTOKMIKTARI"), card.value(QStringLiteral("STOKACILISMIKTARI")));

@@ -54,7 +54,7 @@ std::optional<CardProblem> newCardProblem(const RowValues& card);
 
 bool codeExists(db::UnitOfWork& uow, const QString& company, const QString& code);
 
-// Saving a card. A new card passes newCardProblem (thrown as a Refusal) and the duplicate-code
+// Saving a card. A new card passes newCardProblem (thrown as a record::MissingField) and the duplicate-code
 // check, takes its opening quantity as its remaining quantity, is copied into another company
 // when parameters 12-14 ask for it, and is inserted; a changed card is updated. Then the
 // card's totals are recomputed (the card form). Returns the card's key.
