@@ -3,6 +3,8 @@
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
+#include "foundation/RowBatch.h"
+#include "foundation/schema/SchemaDeclaration.h"
 
 #include <QSet>
 
@@ -335,6 +337,34 @@ std::optional<BankAccount> InvoicePosting::previousBank(qint64 key)
     return BankAccount{r->text(u"BANKAKODU"), r->text(u"BANKAADI"), r->text(u"PARABIRIMI")};
 }
 
+void InvoicePosting::replaceLines(qint64 key, std::vector<RowValues>& lines)
+{
+    // The stored lines give way to the screen's: stored lines keep their keys, new ones take keys
+    // reserved in one request, and all of them go in one batch.
+    m_uow.execute(QStringLiteral("delete from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
+    int newLines = 0;
+    for (const RowValues& line : lines)
+        if (line.value(QStringLiteral("KAYITNO")).toLongLong() <= 0)
+            ++newLines;
+    qint64 next = newLines > 0 ? m_uow.reserveKeys(QStringLiteral("AUTOINCFATURAHAREKETI"), newLines) : 0;
+    const schema::TableDef* t = schema::findTable(kLineTable);
+    QStringList columns;
+    for (const schema::ColumnDef& c : t->columns)
+        columns << schema::qstr(c.name);
+    RowBatch batch(m_uow, kLineTable, columns);
+    for (RowValues& line : lines) {
+        if (line.value(QStringLiteral("KAYITNO")).toLongLong() <= 0)
+            line.set(QStringLiteral("KAYITNO"), next++);
+        line.set(QStringLiteral("SIRKETKODU"), m_company);
+        RowValues row(kLineTable);
+        for (const auto& [column, value] : line.items())
+            if (schema::isColumnOf(kLineTable, column))
+                row.set(column, value);
+        batch.add(row);
+    }
+    batch.flush();
+}
+
 void InvoicePosting::writePricesToCards(qint64 key, const QString& type)
 {
     if (m_settings.purchasePriceToCard && type == kPurchaseInvoice)
@@ -418,7 +448,8 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
             throw Refusal(QStringLiteral("Kredi kartı ile ödenen fatura için önce Banka Arama ile bir banka hesabı seçmelisiniz."));
     }
 
-    std::vector<RowValues> lines = readLines(key);
+    const bool draft = options.lines.has_value();
+    std::vector<RowValues> lines = draft ? *options.lines : readLines(key);
     checkLines(header, lines, key, moveStock);
 
     // The lines as they will be stored, and the totals they give: every line is computed again,
@@ -434,9 +465,11 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
             line.set(QStringLiteral("VADETARIHI"), header.value(QStringLiteral("IRSALIYETARIHI")));
         line.set(QStringLiteral("KULLANICI"), m_user);
         line.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(m_today));
-        RowValues changed = changedColumns(stored, line);
-        if (!changed.isEmpty())
-            changedLines.push_back(std::move(changed));
+        if (!draft) {
+            RowValues changed = changedColumns(stored, line);
+            if (!changed.isEmpty())
+                changedLines.push_back(std::move(changed));
+        }
     }
     computeHeader(header, lines);
     checkCreditLimit(header, key, options);
@@ -445,8 +478,30 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     ledger::Ledger ledger(m_uow, m_company, ledger::Stamp{m_user, m_today});
     const ledger::Link link = invoiceLink(key);
     ledger.removeDocumentRows(link);
-    for (const RowValues& line : changedLines)
-        updateRow(m_uow, kLineTable, line);
+    if (draft)
+        replaceLines(key, lines);
+    else if (!changedLines.empty()) {
+        QSet<QString> columns;
+        for (const RowValues& line : changedLines)
+            for (const QString& c : line.columns())
+                columns.insert(c);
+        columns.remove(QStringLiteral("KAYITNO"));
+        const QStringList list(columns.begin(), columns.end());
+        RowBatch batch = RowBatch::updates(m_uow, kLineTable, list);
+        for (const RowValues& line : changedLines) {
+            // Every listed column of every changed line: its computed value, the others as stored.
+            RowValues full(kLineTable);
+            const RowValues* computed = nullptr;
+            for (const RowValues& l : lines)
+                if (l.value(QStringLiteral("KAYITNO")) == line.value(QStringLiteral("KAYITNO")))
+                    computed = &l;
+            for (const QString& c : list)
+                full.set(c, computed ? computed->value(c) : line.value(c));
+            full.set(QStringLiteral("KAYITNO"), line.value(QStringLiteral("KAYITNO")));
+            batch.add(full);
+        }
+        batch.flush();
+    }
 
     const std::vector<CurrencyTotal> totals = currencyTotals(lines);
     for (const CurrencyTotal& t : totals)
