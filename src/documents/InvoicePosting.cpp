@@ -395,13 +395,23 @@ bool InvoicePosting::writeWaybill(const RowValues& h, const std::vector<RowValue
     w.set(QStringLiteral("KILIT"), QStringLiteral("H"));
     w.fitTexts(QStringLiteral("IRSALIYE"));
     insertRow(m_uow, QStringLiteral("IRSALIYE"), w);
+    static const QStringList copied{QStringLiteral("STOKKODU"), QStringLiteral("MIKTAR"), QStringLiteral("BIRIM"),
+                                    QStringLiteral("BIRIMFIYATI"), QStringLiteral("STOKADI"), QStringLiteral("MARKA"),
+                                    QStringLiteral("KDVORANI"), QStringLiteral("KDVTUTARI"), QStringLiteral("ISKONTOORANI"),
+                                    QStringLiteral("ISKONTOTUTARI"), QStringLiteral("PARABIRIMI"), QStringLiteral("BURUTTUTAR"),
+                                    QStringLiteral("TOPLAMTUTAR"), QStringLiteral("NETTUTAR"), QStringLiteral("TUTAR"),
+                                    QStringLiteral("DOVIZKURU"), QStringLiteral("MIKTAR2"), QStringLiteral("IKINCIBIRIM"),
+                                    QStringLiteral("BIRIMCARPANI"), QStringLiteral("DOVIZLITUTAR"), QStringLiteral("GRUPKODU"),
+                                    QStringLiteral("URETICI")};
+    QStringList columns = copied;
+    columns << QStringLiteral("IRSALIYENO") << QStringLiteral("IRSALIYETARIHI") << QStringLiteral("CARIKOD")
+            << QStringLiteral("IRSALIYEKAYITNO") << QStringLiteral("IRSALIYETURU") << QStringLiteral("SIRKETKODU")
+            << QStringLiteral("KULLANICI") << QStringLiteral("DEGISTIRMETARIHI");
+    RowBatch batch(m_uow, QStringLiteral("IRSALIYEHAREKETI"), columns);
     for (const RowValues& line : lines) {
         RowValues l(QStringLiteral("IRSALIYEHAREKETI"));
-        l.set(QStringLiteral("KAYITNO"), m_uow.nextKey(QStringLiteral("AUTOINCIRSALIYEHAREKETI")));
-        for (const char* c : {"STOKKODU", "MIKTAR", "BIRIM", "BIRIMFIYATI", "STOKADI", "MARKA", "KDVORANI", "KDVTUTARI",
-                              "ISKONTOORANI", "ISKONTOTUTARI", "PARABIRIMI", "BURUTTUTAR", "TOPLAMTUTAR", "NETTUTAR", "TUTAR",
-                              "DOVIZKURU", "MIKTAR2", "IKINCIBIRIM", "BIRIMCARPANI", "DOVIZLITUTAR", "GRUPKODU", "URETICI"})
-            l.set(QString::fromLatin1(c), line.value(QString::fromLatin1(c)));
+        for (const QString& c : copied)
+            l.set(c, line.value(c));
         l.set(QStringLiteral("IRSALIYENO"), h.value(QStringLiteral("IRSALIYEO")));
         l.set(QStringLiteral("IRSALIYETARIHI"), h.value(QStringLiteral("IRSALIYETARIHI")));
         l.set(QStringLiteral("CARIKOD"), h.value(QStringLiteral("CARIKOD")));
@@ -410,9 +420,9 @@ bool InvoicePosting::writeWaybill(const RowValues& h, const std::vector<RowValue
         l.set(QStringLiteral("SIRKETKODU"), m_company);
         l.set(QStringLiteral("KULLANICI"), m_user);
         l.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(m_today));
-        l.fitTexts(QStringLiteral("IRSALIYEHAREKETI"));
-        insertRow(m_uow, QStringLiteral("IRSALIYEHAREKETI"), l);
+        batch.add(l);
     }
+    batch.flush();
     return true;
 }
 
