@@ -231,7 +231,7 @@ TEST_F(InvoiceScreenTest, KeyboardWalkSavesChangesAndCancelsWithTheBooksRight)
     EXPECT_TRUE(boxes().last().endsWith(savetexts::kSaveQuestion));
     EXPECT_EQ(screen.invoiceState(), kPostedInvoice);
     // "Fatura Sayısı:" on "Detaylar".
-    auto* tabs = screen.findChild<QTabWidget*>(u"invoiceTabs"_s);
+    QTabWidget* tabs = screen.tabs();
     tabs->setCurrentIndex(1);
     EXPECT_EQ(screen.invoiceCountLabel()->text(), u"Fatura Sayısı: 1"_s);
     tabs->setCurrentIndex(0);
