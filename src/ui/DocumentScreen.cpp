@@ -970,6 +970,9 @@ void DocumentScreen::continueDocument(qint64 key)
 
 void DocumentScreen::discardDocument(qint64 key, bool ask)
 {
+    // Only a document nobody enters any more; the question comes before its entry is taken.
+    if (NewDocumentEntry::isHeld(db(), m_kind.entryKind, context().companyCode, key))
+        throw Refusal(m_kind.texts.takenElsewhere);
     if (ask && !messages().ask(m_kind.texts.discardQuestion))
         return;
     std::unique_ptr<NewDocumentEntry> entry =
