@@ -95,6 +95,7 @@ std::unique_ptr<prg::NewDocumentEntry> startInvoice(prg::db::Database& db, const
     db::UnitOfWork uow(db);
     documents::InvoicePreset preset;
     preset.account = account;
+    preset.paymentKindText = QStringLiteral("ACIK");
     const documents::NewInvoice started =
         documents::startNewInvoice(uow, context, documents::DocumentSettings{}, preset, QDate::currentDate(), entry->key());
     RowValues line = documents::newLineValues(started.header, documents::AccountTerms{}, documents::DocumentSettings{}, context,
@@ -103,6 +104,9 @@ std::unique_ptr<prg::NewDocumentEntry> startInvoice(prg::db::Database& db, const
     line.set(QStringLiteral("STOKADI"), QStringLiteral("ORTAK ÜRÜN"));
     line.set(QStringLiteral("MIKTAR"), 1.0);
     line.set(QStringLiteral("TUTAR"), 10.0);
+    line.set(QStringLiteral("KDVORANI"), 18.0);
+    line.set(QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
+    line.set(QStringLiteral("BIRIMCARPANI"), 1.0);
     documents::storeLine(uow, context, started.header, line, documents::DocumentSettings{}, QString(), QDate::currentDate());
     uow.commit();
     return entry;
@@ -115,10 +119,8 @@ int enterInvoices(prg::db::Database& db, const QStringList& spec, QTextStream& o
     for (int i = 0; i < spec.value(2).toInt(); ++i) {
         std::unique_ptr<NewDocumentEntry> entry = startInvoice(db, item, account);
         db::UnitOfWork uow(db);
-        documents::PostingOptions options;
-        options.headerEdits.set(QStringLiteral("ACIKKAPALI"), documents::kOnAccount);
         documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PEER"), documents::DocumentSettings{})
-            .post(entry->key(), options);
+            .post(entry->key());
         uow.commit();
         entry->finish();
     }
