@@ -14,6 +14,7 @@
 #include "foundation/NewDocumentEntry.h"
 #include "foundation/Numbers.h"
 #include "shell/screens/ScreenRegistry.h"
+#include "shell/screens/Tfrm_menu.h"
 #include "foundation/Settings.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedMessages.h"
@@ -869,4 +870,40 @@ TEST_F(InvoiceScreenTest, TheAverageDueDaysAreThePostings)
     ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
     EXPECT_EQ(screen.averageDueLabel()->text(), u"Ortalama Vade: "_s + formatDate(QDate::currentDate().addDays(30)));
     EXPECT_EQ(screen.dueDaysLabel()->text(), u"Gün Sayısı: 30,00"_s);
+}
+
+// Closing a new invoice whose save is refused (no payment kind without parameter 4 and an
+// account), from the main menu's "Kapat": the program's question comes first, the invoice's
+// question once, the refusal keeps the invoice open and the program running; closed with No
+// the invoice leaves nothing behind.
+TEST_F(InvoiceScreenTest, ClosingANewInvoiceWhoseSaveIsRefusedKeepsTheProgramRunning)
+{
+    shell::Tfrm_menu menu(session());
+    ASSERT_TRUE(activate(&menu));
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* screen = qobject_cast<Tfrm_fatura*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(activate(screen));
+        onNextModal([](QWidget* w) { w->close(); }); // the account look-up left without a choice
+        QTest::keyClick(screen, Qt::Key_F2);
+        ASSERT_TRUE(screen->isEditing());
+        const qint64 key = screen->currentKey();
+        boxes().clear();
+        boxes().answerYes().answerYes(); // end the program; save the invoice
+        emit screen->quickMenu()->activated(screen->quickMenu()->findText(u"Kapat"_s));
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_EQ(boxes().texts(), (QStringList{u"Programı Kapatmak mi İstiyorsunuz?"_s, invoicetexts::kNotSavedQuestion,
+                                                savetexts::kInvalidPaymentKind}));
+        boxes().answerNo();
+        screen->close();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+        driven = true;
+    });
+    QTest::keyClick(&menu, Qt::Key_F4); // the invoice screen, modal over the menu, until it closes
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(rows(u"FATURA"_s, u"FATURADURUMU = 'YENİ FATURA'"_s), 0);
 }
