@@ -5,6 +5,7 @@
 #include "foundation/Refusal.h"
 #include "ui/ScreenLock.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
@@ -156,6 +158,29 @@ void DocumentScreen::buildPages()
     });
     linesLayout->addWidget(m_lines);
     pageLayout->addWidget(linesBox, 1);
+
+    // The lines' pop-up menu.
+    m_linePopup = new QMenu(this);
+    const auto popup = [this](const QString& caption, const std::function<void()>& run) {
+        connect(m_linePopup->addAction(caption), &QAction::triggered, this, [this, run] { runGuarded(run); });
+    };
+    popup(QStringLiteral("Kaydet"), [this] {
+        if (isEditing())
+            storeCurrentLine();
+    });
+    popup(QStringLiteral("Yeni"), [this] {
+        if (isEditing())
+            m_lines->appendNewLine();
+    });
+    popup(QStringLiteral("Sil"), [this] { deleteSelectedLines(true); });
+    popup(QStringLiteral("Secileneri Sil"), [this] { deleteSelectedLines(false); });
+    popup(QStringLiteral("İptal"), [this] {
+        if (isEditing() && m_lines->currentRow() >= 0)
+            m_lines->revertLine(m_lines->currentRow());
+    });
+    m_lines->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lines->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_linePopup->popup(m_lines->view()->viewport()->mapToGlobal(p)); });
 
     m_lineCount = new QLabel(page);
     m_lineCount->setObjectName(QStringLiteral("lineCount"));
@@ -691,6 +716,28 @@ void DocumentScreen::setDraftLines(std::vector<RowValues> lines)
     if (m_lines->lineCount() > 0)
         m_lines->moveTo(m_lines->lineCount() - 1, m_kind.codeColumn, false);
     recomputeTotals();
+}
+
+void DocumentScreen::editCurrentLine(const std::function<void(RowValues&)>& edit)
+{
+    const int row = m_lines->currentRow();
+    if (!isEditing() || row < 0)
+        return;
+    m_lines->commitEditor();
+    RowValues line = m_lines->line(row);
+    edit(line);
+    m_lines->setLine(row, line);
+}
+
+void DocumentScreen::deleteSelectedLines(bool onlyCurrent)
+{
+    if (!isEditing() || m_key <= 0)
+        return;
+    QList<int> rows = onlyCurrent ? QList<int>{m_lines->currentRow()} : m_lines->selectedRows();
+    rows.removeAll(-1);
+    if (rows.isEmpty() || !messages().ask(m_kind.texts.deleteLinesQuestion))
+        return;
+    deleteLines(rows);
 }
 
 void DocumentScreen::deleteLines(const QList<int>& rows)

@@ -19,6 +19,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -44,6 +45,7 @@ struct DocumentTexts {
     QString leftBehindQuestion;
     QString discardQuestion;       // ... and discarding it
     QString takenElsewhere;        // another program continues it already
+    QString deleteLinesQuestion = QStringLiteral("Seçilen Satırlar Silinsin mi ? ");
 };
 
 // The lifecycle commands of a document screen and the menu that holds them.
@@ -224,6 +226,14 @@ public:
     void showBarcodePanel();
     // A button of the navigation row (after the navigation and the full-list buttons).
     QPushButton* addRowButton(const QString& caption, const QString& name, const std::function<void()>& run);
+    // The line grid's pop-up menu: "Kaydet", "Yeni", "Sil", "Secileneri Sil" and "İptal" of the
+    // lines; the kind adds its own entries.
+    QMenu* linePopup() const { return m_linePopup; }
+    // Changes the current line as a command does (the cell being typed written first); the
+    // line is stored when it is left.
+    void editCurrentLine(const std::function<void(RowValues&)>& edit);
+    // "Sil" / "Secileneri Sil" of the pop-up menu, after deleteLinesQuestion.
+    void deleteSelectedLines(bool onlyCurrent);
 
     // ---- the lifecycle, as the commands run it
     void startNewDocument();
@@ -334,6 +344,7 @@ private:
     QFrame* m_barcodePanel = nullptr;
     QLineEdit* m_barcode = nullptr;
     QHBoxLayout* m_row = nullptr;
+    QMenu* m_linePopup = nullptr;
 
     // the document
     RowValues m_header;              // the header as loaded, with the totals computed since

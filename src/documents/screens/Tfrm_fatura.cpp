@@ -8,13 +8,13 @@
 #include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
 #include "documents/screens/DocumentPrintCommands.h"
+#include "documents/screens/DocumentItemEntry.h"
 #include "documents/screens/DocumentScreenSink.h"
 #include "documents/screens/InvoiceKind.h"
 #include "foundation/DesktopOpener.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "reporting/ChosenTemplate.h"
-#include "reporting/SpreadsheetExport.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
 #include "shell/screens/ModuleLauncher.h"
@@ -23,11 +23,8 @@
 #include "stock/StockDetail.h"
 #include "stock/StockPicture.h"
 #include "stock/StockTotals.h"
-#include "stock/screens/Tfrm_like_arama.h"
-#include "stock/screens/Tfrm_stokadi_arama.h"
 #include "stock/screens/Tfrm_stokdetayi.h"
 #include "stock/screens/Tfrm_stokhareketi2_arama.h"
-#include "stock/screens/Tfrm_stokkodu_arama.h"
 #include "treasury/screens/BankAccountSearch.h"
 
 #include <QAction>
@@ -131,11 +128,12 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& a
         if (ui::RecordForm* form = formOf(column))
             form->editor(column)->installEventFilter(this);
 
+    m_items = std::make_unique<DocumentItemEntry>(
+        DocumentItemEntry::Setup{this, &m_settings, [this](bool withDiscount) { return pricing(withDiscount); }, m_sink.get()});
     buildCommands();
     buildLinePopup();
     applyParameters();
     resize(1280, 860);
-    m_detailedSearch = new stock::Tfrm_like_arama(session, this);
     connect(this, &ModuleScreen::stateChanged, this, [this](bool editing) {
         m_accountButton->setEnabled(editing);
         m_waybillButton->setEnabled(false); // the waybill search comes with a later part of the program
@@ -175,13 +173,13 @@ void Tfrm_fatura::buildCommands()
         launch(QStringLiteral("fatura arama"), {{QStringLiteral("field"), m_settings.documentSearchField}});
     }).button(QStringLiteral("Fatura Ara")).when(ui::CommandState::WhileLocked);
     addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        openItemSearch(true);
+        m_items->search(true);
     });
     addCommand(QStringLiteral("Malzeme Kodu Arama"), Qt::Key_F11).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        openItemSearch(false);
+        m_items->search(false);
     });
     addCommand(QStringLiteral("Malzeme Arama"), Qt::Key_F12).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        openDetailedSearch();
+        m_items->detailedSearch();
     });
     addCommand(QStringLiteral("Banka Arama")).menu(search).run([this] {
         if (std::optional<BankAccount> b = pickBank())
@@ -234,7 +232,7 @@ void Tfrm_fatura::buildCommands()
         .when(ui::CommandState::WhileEditing)
         .run([this] { editCurrentLine([](RowValues& line) { divideAmountByQuantity(line); }); });
     addCommand(QStringLiteral("Fiyatlandır"), Qt::Key_F6).menu(operations).when(ui::CommandState::WhileEditing).run([this] {
-        repriceCurrentLine();
+        m_items->reprice();
     });
     addCommand(QStringLiteral("Markaya Göre Toplu İskonto Değiştirme"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I))
         .menu(operations)
@@ -274,7 +272,7 @@ void Tfrm_fatura::buildCommands()
         addCommand(caption, key).menu(printing).when(ui::CommandState::WhileLocked).run([print, command] { print(command); });
     }
     addCommand(QStringLiteral("Excel e Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printing).guard(Action::Special2).run([this] {
-        exportLines();
+        lineGrid()->exportToSpreadsheet();
     });
     for (const auto& [caption, key] : {std::pair{QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
                                        std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)}})
@@ -300,56 +298,24 @@ void Tfrm_fatura::buildCommands()
 
 void Tfrm_fatura::buildLinePopup()
 {
-    m_linePopup = new QMenu(this);
-    m_pricesMenu = m_linePopup->addMenu(QStringLiteral("Tüm Fiyatlar"));
-    for (int i = 0; i < 10; ++i) {
-        const bool sale = i < 5;
-        QAction* a = m_pricesMenu->addAction(sale ? QStringLiteral("Satış Fıyatı %1 :").arg(i + 1) : QStringLiteral("Alım Fiyatı %1 :").arg(i - 4));
-        a->setShortcut(sale ? QKeySequence(Qt::CTRL | (Qt::Key_1 + i)) : QKeySequence(Qt::SHIFT | (Qt::Key_1 + i - 5)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] { runGuarded([this, i] { setPriceFromMenu(i); }); });
-    }
-    connect(m_pricesMenu, &QMenu::aboutToShow, this, [this] { runGuarded([this] { fillPrices(m_pricesMenu); }); });
-    m_linePopup->addSeparator();
-    const auto popup = [this](const QString& caption, const std::function<void()>& run) {
-        QAction* a = m_linePopup->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, run] { runGuarded(run); });
-        return a;
-    };
-    popup(QStringLiteral("Kaydet"), [this] {
-        if (isEditing())
-            storeCurrentLine();
-    });
-    popup(QStringLiteral("Yeni"), [this] {
-        if (isEditing())
-            lineGrid()->appendNewLine();
-    });
-    popup(QStringLiteral("Sil"), [this] { deleteSelectedLines(true); });
-    popup(QStringLiteral("Secileneri Sil"), [this] { deleteSelectedLines(false); });
-    popup(QStringLiteral("İptal"), [this] {
-        if (isEditing() && lineGrid()->currentRow() >= 0)
-            lineGrid()->revertLine(lineGrid()->currentRow());
-    });
-    m_linePopup->addSeparator();
-    popup(QStringLiteral("Aynı StokKodlu Ürünlerin Miktarını Topla"), [this] { mergeLines(); });
-    QAction* due = popup(QStringLiteral("Vade Tarihi Oluştur"), [this] { lineDueDate(); });
+    QMenu* popup = linePopup();
+    m_items->addPricesMenu(popup);
+    popup->addSeparator();
+    QAction* merge = popup->addAction(QStringLiteral("Aynı StokKodlu Ürünlerin Miktarını Topla"));
+    connect(merge, &QAction::triggered, this, [this] { runGuarded([this] { mergeLines(); }); });
+    QAction* due = popup->addAction(QStringLiteral("Vade Tarihi Oluştur"));
     due->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     due->setShortcutContext(Qt::WindowShortcut);
     addAction(due);
-    m_linePopup->addSeparator();
+    connect(due, &QAction::triggered, this, [this] { runGuarded([this] { lineDueDate(); }); });
+    popup->addSeparator();
     for (const QString& caption : {QStringLiteral("Malzeme Adı Arama"), QStringLiteral("Malzeme Kodu Arama"), QStringLiteral("Malzeme Arama"),
                                    QStringLiteral("Stok Hareketleri"), QStringLiteral("Carı Tüm Stok Hareketleri"),
                                    QStringLiteral("Stok Cari Hareketleri"), QStringLiteral("Kdv Düş"),
                                    QStringLiteral("Tutarı Miktara Böl-Birim Fiyat Bul"), QStringLiteral("Stok Resmini Göster"),
                                    QStringLiteral("Stok Acıklama-Notları"), QStringLiteral("Acıklama-Notlar")})
         if (QAction* a = action(caption))
-            m_linePopup->addAction(a);
-    QTableView* view = lineGrid()->view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& p) {
-        m_linePopup->popup(view->viewport()->mapToGlobal(p));
-    });
+            popup->addAction(a);
 }
 
 void Tfrm_fatura::applyParameters()
@@ -437,7 +403,7 @@ void Tfrm_fatura::documentStarted()
     }
     // The stock card's item becomes the first line.
     if (!m_preset.itemCode.trimmed().isEmpty())
-        runGuarded([&] { addItemLine(m_preset.itemCode.trimmed()); });
+        runGuarded([&] { m_items->addItemLine(m_preset.itemCode.trimmed()); });
     if (m_settings.barcodeMode)
         lineGrid()->appendNewLine();
 }
@@ -583,44 +549,11 @@ RowValues Tfrm_fatura::removeLines(db::UnitOfWork& uow, const QList<qint64>& lin
     return documents::deleteLines(uow, context().companyCode, currentKey(), lineKeys).header;
 }
 
-void Tfrm_fatura::codeTyped(int row, const QString& code)
-{
-    std::optional<db::Row> item;
-    bool cancelLine = false;
-    const QString column = m_settings.barcodeMode ? m_settings.barcodeSearchColumn : QString();
-    const QString typedName = lineGrid()->line(row).text(QStringLiteral("STOKADI")).trimmed();
-    runCommand([&](db::UnitOfWork& uow) {
-        item = findItemByCode(uow, context().companyCode, code, column);
-        if (item)
-            return;
-        cancelLine = true;
-        if (!m_settings.offerNewCardForUnknownCode)
-            throw Refusal(linetexts::kUnknownCode);
-        if (!messages().ask(linetexts::kUnknownCodeQuestion))
-            throw Refusal::silent();
-        QString name = typedName;
-        if (name.isEmpty()) {
-            const std::optional<QString> typed =
-                messages().prompt(QStringLiteral("Stok Adı Giriniz"), QStringLiteral("Prompt"), QStringLiteral("STOK ADI"));
-            if (!typed || typed->trimmed().isEmpty())
-                throw Refusal::silent();
-            name = typed->trimmed();
-        }
-        item = createItemForCode(uow, context(), code, name);
-        cancelLine = false;
-    });
-    if (!item) {
-        if (cancelLine && row < lineGrid()->lineCount())
-            lineGrid()->revertLine(row);
-        return;
-    }
-    fillLineWithItem(row, *item, false);
-    // Barcode mode: each scan is a line of its own, stored, and the next one opened.
-    if (m_settings.barcodeMode)
-        lineGrid()->appendNewLine();
-}
+void Tfrm_fatura::codeTyped(int row, const QString& code) { m_items->codeTyped(row, code); }
 
-void Tfrm_fatura::searchItem() { openItemSearch(true); }
+void Tfrm_fatura::searchItem() { m_items->search(true); }
+
+void Tfrm_fatura::barcodeScanned(const QString& code) { m_items->barcodeScanned(code); }
 
 void Tfrm_fatura::lineStarted(int row)
 {
@@ -628,33 +561,7 @@ void Tfrm_fatura::lineStarted(int row)
     if (m_settings.barcodeMode)
         showBarcodePanel();
     else if (m_settings.nameSearchOnNewLine)
-        openItemSearch(true);
-}
-
-void Tfrm_fatura::barcodeScanned(const QString& code)
-{
-    std::optional<db::Row> item;
-    runCommand([&](db::UnitOfWork& uow) {
-        item = findItemByBarcode(uow, context().companyCode, code);
-        if (!item)
-            throw Refusal(linetexts::kUnknownBarcode);
-    });
-    ui::LineGrid* grid = lineGrid();
-    if (!item) {
-        if (grid->currentRow() >= 0 && grid->isNew(grid->currentRow()))
-            grid->revertLine(grid->currentRow());
-        return;
-    }
-    if (!ensureLineForPick())
-        return;
-    const int row = grid->currentRow();
-    RowValues line = grid->line(row);
-    applyItemToLine(line, *item, pricing(false));
-    line.set(QStringLiteral("MIKTAR"), 1.0);
-    grid->setLine(row, line);
-    barcodePanel()->hide();
-    grid->moveTo(row, QStringLiteral("MIKTAR"), false);
-    grid->view()->setFocus();
+        m_items->search(true);
 }
 
 void Tfrm_fatura::headerEdited(const QString& column)
@@ -729,7 +636,7 @@ void Tfrm_fatura::lookUpAccount()
         headerForm()->editor(QStringLiteral("FATURATURU"))->setFocus();
     // The account's automatic item becomes a line of its own.
     if (!autoItem.isEmpty())
-        runGuarded([&] { addItemLine(autoItem); });
+        runGuarded([&] { m_items->addItemLine(autoItem); });
 }
 
 void Tfrm_fatura::invoiceDateLeft()
@@ -857,60 +764,6 @@ void Tfrm_fatura::openStockDetail(int which)
     refreshLineCount();
 }
 
-void Tfrm_fatura::openItemSearch(bool byName)
-{
-    if (!isEditing() || currentKey() <= 0)
-        return;
-    closeCellEditor();
-    stock::StockItemSearch::Options o;
-    o.document = m_sink.get();
-    o.searchColumn = m_settings.barcodeSearchColumn;
-    o.contains = m_settings.waybillOnAccountChoice == QLatin1String("E");
-    if (!m_settings.priceFormat.isEmpty())
-        o.priceFormat = m_settings.priceFormat;
-    std::unique_ptr<stock::StockItemSearch> dialog;
-    if (byName)
-        dialog = std::make_unique<stock::Tfrm_stokadi_arama>(session(), o, this);
-    else
-        dialog = std::make_unique<stock::Tfrm_stokkodu_arama>(session(), o, this);
-    const QString key = dialog->choose();
-    ui::LineGrid* grid = lineGrid();
-    const int current = grid->currentRow();
-    if (key == QLatin1String("-1")) {
-        // A cancelled look-up cancels the line being entered.
-        if (current >= 0 && grid->isNew(current) && grid->line(current).text(QStringLiteral("STOKKODU")).trimmed().isEmpty())
-            grid->revertLine(current);
-        return;
-    }
-    std::optional<db::Row> item;
-    runReadCommand(db(), messages(), [&](db::UnitOfWork& uow) {
-        item = uow.first(QStringLiteral("select * from STOK where KAYIT_NO = ? and SIRKETKODU = ?"), {key.toLongLong(), context().companyCode});
-    });
-    if (!item || !ensureLineForPick())
-        return;
-    const int row = grid->currentRow();
-    if (runGuarded([&] { fillLineWithItem(row, *item, true); }) != CommandResult::Done)
-        return;
-    if (m_settings.barcodeMode)
-        grid->appendNewLine();
-    else
-        grid->moveTo(row, QStringLiteral("MIKTAR"));
-}
-
-void Tfrm_fatura::openDetailedSearch()
-{
-    if (!isEditing() || currentKey() <= 0)
-        return;
-    closeCellEditor();
-    if (!ensureLineForPick())
-        return;
-    ui::LineGrid* grid = lineGrid();
-    const int row = grid->currentRow();
-    if (!m_detailedSearch->open(*m_sink) && row >= 0 && row < grid->lineCount() && grid->isNew(row)
-        && grid->line(row).text(QStringLiteral("STOKKODU")).trimmed().isEmpty())
-        grid->revertLine(row);
-}
-
 void Tfrm_fatura::findFromStockMovement()
 {
     stock::Tfrm_stokhareketi2_arama search(session(), this);
@@ -932,34 +785,6 @@ void Tfrm_fatura::showItemPicture()
         throw Refusal(kNoPicture);
     if (!DesktopOpener::instance().open(path))
         throw Refusal(QStringLiteral("Dosya açılamadı: %1").arg(path));
-}
-
-void Tfrm_fatura::exportLines()
-{
-    std::vector<reporting::SpreadsheetExport::Column> columns;
-    std::vector<LineColumn> shown;
-    for (const LineColumn& c : lineGrid()->columns()) {
-        if (!c.visible)
-            continue;
-        reporting::SpreadsheetExport::Column out;
-        out.caption = c.caption;
-        if (c.kind == ui::ColumnKind::Number) {
-            out.kind = reporting::SpreadsheetExport::Kind::Number;
-            out.numberMask = c.format;
-        } else if (c.kind == ui::ColumnKind::Date) {
-            out.kind = reporting::SpreadsheetExport::Kind::Date;
-        }
-        columns.push_back(out);
-        shown.push_back(c);
-    }
-    const std::vector<RowValues> lines = lineGrid()->lines();
-    reporting::SpreadsheetExport::exportAndOpen(columns, static_cast<int>(lines.size()), [&](int row, int column) {
-        const LineColumn& c = shown.at(static_cast<size_t>(column));
-        const QVariant v = lines.at(static_cast<size_t>(row)).value(c.column);
-        if (c.kind == ui::ColumnKind::Number)
-            return v.isNull() ? QVariant() : QVariant(db::variantNumber(v));
-        return v;
-    });
 }
 
 void Tfrm_fatura::chooseReport()
@@ -994,75 +819,6 @@ void Tfrm_fatura::openAccountMovements()
 }
 
 // ---------------------------------------------------------------- line commands
-
-void Tfrm_fatura::editCurrentLine(const std::function<void(RowValues&)>& edit)
-{
-    ui::LineGrid* grid = lineGrid();
-    const int row = grid->currentRow();
-    if (!isEditing() || row < 0)
-        return;
-    grid->commitEditor();
-    RowValues line = grid->line(row);
-    edit(line);
-    grid->setLine(row, line);
-}
-
-void Tfrm_fatura::repriceCurrentLine()
-{
-    ui::LineGrid* grid = lineGrid();
-    const int row = grid->currentRow();
-    if (!isEditing() || row < 0)
-        return;
-    grid->commitEditor();
-    RowValues line = grid->line(row);
-    bool changed = false;
-    runReadCommand(db(), messages(), [&](db::UnitOfWork& uow) { changed = repriceLine(uow, context().companyCode, line, m_priceLevel); });
-    if (changed)
-        grid->setLine(row, line);
-}
-
-void Tfrm_fatura::fillPrices(QMenu* menu)
-{
-    m_menuPrices.clear();
-    const QString code = currentItem();
-    if (lineGrid()->currentRow() < 0)
-        return;
-    std::optional<std::vector<double>> prices;
-    runReadCommand(db(), messages(), [&](db::UnitOfWork& uow) { prices = itemPrices(uow, context().companyCode, code); });
-    if (!prices)
-        return;
-    m_menuPrices = *prices;
-    const QList<QAction*> actions = menu->actions();
-    for (int i = 0; i < 10 && i < actions.size(); ++i) {
-        const QString price = formatNumber(m_menuPrices.at(static_cast<size_t>(i)), kAmountMask);
-        actions[i]->setText(i < 5 ? QStringLiteral("Satış Fıyatı %1 :  %2  ").arg(i + 1).arg(price)
-                                  : QStringLiteral("Alım Fıyatı  %1 :  %2  ").arg(i - 4).arg(price));
-    }
-}
-
-void Tfrm_fatura::setPriceFromMenu(int index)
-{
-    if (!isEditing() || lineGrid()->currentRow() < 0)
-        return;
-    if (m_menuPrices.empty())
-        fillPrices(m_pricesMenu);
-    if (index >= static_cast<int>(m_menuPrices.size()))
-        return;
-    const double price = m_menuPrices.at(static_cast<size_t>(index));
-    editCurrentLine([price](RowValues& line) { line.set(QStringLiteral("TUTAR"), price); });
-    m_menuPrices.clear();
-}
-
-void Tfrm_fatura::deleteSelectedLines(bool onlyCurrent)
-{
-    if (!isEditing() || currentKey() <= 0)
-        return;
-    QList<int> rows = onlyCurrent ? QList<int>{lineGrid()->currentRow()} : lineGrid()->selectedRows();
-    rows.removeAll(-1);
-    if (rows.isEmpty() || !messages().ask(QStringLiteral("Seçilen Satırlar Silinsin mi ? ")))
-        return;
-    deleteLines(rows);
-}
 
 void Tfrm_fatura::mergeLines()
 {
@@ -1134,31 +890,6 @@ LinePricing Tfrm_fatura::pricing(bool withAccountDiscount) const
     p.accountVat = m_settings.lineVatFromAccount;
     p.accountVatRate = m_account.vatRate;
     return p;
-}
-
-void Tfrm_fatura::fillLineWithItem(int row, const db::Row& item, bool fromSearch)
-{
-    if (fromSearch && m_settings.barcodeMode && item.text(u"BARKODKODU").trimmed().isEmpty())
-        throw Refusal(linetexts::kItemWithoutBarcode);
-    RowValues line = lineGrid()->line(row);
-    applyItemToLine(line, item, pricing());
-    if (m_settings.barcodeMode)
-        line.set(QStringLiteral("MIKTAR"), 1.0);
-    lineGrid()->setLine(row, line);
-    showStatus(itemStatusPanels(item, fromSearch));
-}
-
-void Tfrm_fatura::addItemLine(const QString& code)
-{
-    // An item code alone: the code look-up gives the line its fields, quantity 1.
-    std::optional<db::Row> item;
-    runReadCommand(db(), messages(), [&](db::UnitOfWork& uow) { item = findItemByCode(uow, context().companyCode, code); });
-    if (!item)
-        throw Refusal(linetexts::kUnknownCode);
-    RowValues line = newLineValues();
-    applyItemToLine(line, *item, pricing());
-    line.set(QStringLiteral("MIKTAR"), 1.0);
-    addLine(line);
 }
 
 // ---------------------------------------------------------------- the screen

@@ -18,12 +18,9 @@
 class QCheckBox;
 class QMenu;
 
-namespace prg::stock {
-class Tfrm_like_arama;
-} // namespace prg::stock
-
 namespace prg::documents {
 
+class DocumentItemEntry;
 class DocumentScreenSink;
 
 // "Fatura": sales, purchase, return, income and expense invoices are entered, browsed, changed,
@@ -98,7 +95,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class DocumentScreenSink;
 
     void buildCommands();
     void buildLinePopup();
@@ -115,32 +111,21 @@ private:
     void askManagerCode();
     std::optional<BankAccount> pickBank();
     void openStockDetail(int which);
-    void openItemSearch(bool byName);
-    void openDetailedSearch();
     void findFromStockMovement();
     void showItemPicture();
-    void exportLines();
     void chooseReport();
     void openAccountSummary();
     void openAccountMovements();
     QString currentItem() const;
     void launch(const QString& module, const QVariantMap& arguments, const QString& rightsModule = {});
-    void repriceCurrentLine();
-    void editCurrentLine(const std::function<void(RowValues&)>& edit);
-    void fillPrices(QMenu* menu);
-    void setPriceFromMenu(int index);
-    void deleteSelectedLines(bool onlyCurrent);
     void mergeLines();
     void lineDueDate();
     void groupDiscount();
 
-    // lines
-    void fillLineWithItem(int row, const db::Row& item, bool fromSearch);
-    LinePricing pricing(bool withAccountDiscount = true) const;
-    // A line of `code` alone (the account's automatic item, the stock card's item).
-    void addItemLine(const QString& code);
+    LinePricing pricing(bool withAccountDiscount) const;
 
     std::unique_ptr<DocumentScreenSink> m_sink;
+    std::unique_ptr<DocumentItemEntry> m_items;
 
     // widgets of the invoice's own
     QLabel* m_averageDue = nullptr;
@@ -150,10 +135,6 @@ private:
     QCheckBox* m_postMovements = nullptr;
     QPushButton* m_accountButton = nullptr;
     QPushButton* m_waybillButton = nullptr;
-    QMenu* m_linePopup = nullptr;
-    QMenu* m_pricesMenu = nullptr;
-    std::vector<double> m_menuPrices;
-    stock::Tfrm_like_arama* m_detailedSearch = nullptr;
 
     // state
     DocumentSettings m_settings; // the invoice parameters, read once at opening
