@@ -148,6 +148,14 @@ void DocumentScreen::buildPages()
     m_lines = new LineGrid(linesBox);
     m_lines->setObjectName(QStringLiteral("lines"));
     m_lines->setColumns(m_kind.lineColumns);
+    m_lines->setCellColour([price = m_kind.priceColumn, quantity = m_kind.quantityColumn](const RowValues& line, const QString& column)
+                               -> std::optional<QColor> {
+        const QVariant q = line.value(quantity);
+        const bool noQuantity = q.isNull() || (q.typeId() == QMetaType::QString && q.toString().trimmed().isEmpty());
+        if ((column == price && roundMoney(line.number(price)) == 0) || (column == quantity && noQuantity))
+            return QColor(0xff, 0x80, 0x80);
+        return std::nullopt;
+    });
     m_lines->storeLine = [this](int row) { return storeLineAt(row); };
     m_lines->newLine = [this] { return newLine(); };
     connect(m_lines, &LineGrid::cellEdited, this, &DocumentScreen::cellEdited);

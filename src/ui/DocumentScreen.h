@@ -89,6 +89,7 @@ struct DocumentKind {
     QString codeColumn = QStringLiteral("STOKKODU");
     QString nameColumn = QStringLiteral("STOKADI");
     QString quantityColumn = QStringLiteral("MIKTAR");
+    QString priceColumn = QStringLiteral("TUTAR"); // drawn red while it shows ",00", as is an empty quantity
     // ---- lists
     std::vector<GridColumn> fullListColumns;
     std::vector<GridColumn> currencyTotalsColumns;

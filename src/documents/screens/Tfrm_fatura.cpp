@@ -117,13 +117,6 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& a
     m_manualDueDate = addDetailsCheck(QStringLiteral("Vade Tarihini Manuel Doldur"), QStringLiteral("manualDueDate"));
     m_postMovements = addDetailsCheck(QStringLiteral("Cari ve Stok Hareketi Olarak İşle"), QStringLiteral("postMovements"));
     m_postMovements->hide();
-    // A price that shows ",00" or a quantity left empty is drawn red.
-    lineGrid()->setCellColour([](const RowValues& line, const QString& column) -> std::optional<QColor> {
-        if ((column == QLatin1String("TUTAR") && roundMoney(line.number(QStringLiteral("TUTAR"))) == 0)
-            || (column == QLatin1String("MIKTAR") && isBlank(line, QStringLiteral("MIKTAR"))))
-            return QColor(0xff, 0x80, 0x80);
-        return std::nullopt;
-    });
     for (const QString& column : {QStringLiteral("FATURATARIHI"), QStringLiteral("GENELTOPLAM")})
         if (ui::RecordForm* form = formOf(column))
             form->editor(column)->installEventFilter(this);
