@@ -687,6 +687,8 @@ void DataGrid::applyColumnLayout()
         m_view->setColumnHidden(i, !cols[static_cast<size_t>(i)].visible);
         if (cols[static_cast<size_t>(i)].width > 0)
             m_view->setColumnWidth(i, cols[static_cast<size_t>(i)].width);
+        else if (cols[static_cast<size_t>(i)].visible) // wide enough for its caption
+            m_view->setColumnWidth(i, std::max(m_view->horizontalHeader()->sectionSizeHint(i), m_view->horizontalHeader()->defaultSectionSize()));
     }
 }
 

@@ -179,11 +179,11 @@ ui::DocumentKind invoiceKind()
 
     k.lineColumns = lineColumns(kAmountMask);
 
-    k.fullListColumns = {GridColumn::text(QStringLiteral("FATURATURU"), QStringLiteral("Fatura Türü")),
+    k.fullListColumns = {GridColumn::text(QStringLiteral("FATURATURU"), QStringLiteral("Fatura Türü")).withWidth(170),
                          GridColumn::text(QStringLiteral("FATURANO"), QStringLiteral("Fatura No")),
                          GridColumn::date(QStringLiteral("FATURATARIHI"), QStringLiteral("Fatura Tarihi")),
                          GridColumn::text(QStringLiteral("CARIKOD"), QStringLiteral("Cari Kodu")),
-                         GridColumn::text(QStringLiteral("CARIUNVAN"), QStringLiteral("Cari Ünvan")),
+                         GridColumn::text(QStringLiteral("CARIUNVAN"), QStringLiteral("Cari Ünvan")).withWidth(220),
                          GridColumn::text(QStringLiteral("CARIADRES"), QStringLiteral("Cari Adres")),
                          GridColumn::number(QStringLiteral("MALZEMETUTARI"), QStringLiteral("Toplam Tutarı")).summed(),
                          GridColumn::number(QStringLiteral("ISKONTOORANI"), QStringLiteral("Genel Isk %")),
