@@ -613,8 +613,9 @@ TEST_F(InvoiceScreenTest, AChangeIsWrittenOnlyWithItsPosting)
             holding.reset();
         }
         EXPECT_EQ(books(key), stored);
-        if (end != End::Dropped)
+        if (end != End::Dropped) {
             EXPECT_TRUE(screen.isEditing()) << "the change stays on the screen";
+        }
         // "İptal" drops the change: the invoice as stored, locked.
         QTest::keyClick(&screen, Qt::Key_F3);
         EXPECT_FALSE(screen.isEditing());

@@ -31,36 +31,38 @@ DocumentItemEntry::~DocumentItemEntry() = default;
 
 void DocumentItemEntry::codeTyped(int row, const QString& code)
 {
-    std::optional<db::Row> item;
-    bool cancelLine = false;
     const QString column = m_settings.barcodeMode ? m_settings.barcodeSearchColumn : QString();
-    const QString typedName = m_screen.lineGrid()->line(row).text(QStringLiteral("STOKADI")).trimmed();
     const SignInContext& context = m_screen.context();
-    m_screen.runCommand([&](db::UnitOfWork& uow) {
-        item = findItemByCode(uow, context.companyCode, code, column);
-        if (item)
-            return;
-        cancelLine = true;
-        if (!m_settings.offerNewCardForUnknownCode)
-            throw Refusal(linetexts::kUnknownCode);
-        if (!m_screen.messages().ask(linetexts::kUnknownCodeQuestion))
-            throw Refusal::silent();
-        QString name = typedName;
-        if (name.isEmpty()) {
-            const std::optional<QString> typed =
-                m_screen.messages().prompt(QStringLiteral("Stok Adı Giriniz"), QStringLiteral("Prompt"), QStringLiteral("STOK ADI"));
-            if (!typed || typed->trimmed().isEmpty())
-                throw Refusal::silent();
-            name = typed->trimmed();
-        }
-        item = createItemForCode(uow, context, code, name);
-        cancelLine = false;
-    });
+    std::optional<db::Row> item;
+    if (runReadCommand(m_screen.db(), m_screen.messages(),
+                       [&](db::UnitOfWork& uow) { item = findItemByCode(uow, context.companyCode, code, column); })
+        != CommandResult::Done)
+        return;
     ui::LineGrid* grid = m_screen.lineGrid();
     if (!item) {
-        if (cancelLine && row < grid->lineCount())
-            grid->revertLine(row);
-        return;
+        // An unknown code: with parameter 30 a stock card is offered (the questions before the
+        // card is written), otherwise the line is cancelled.
+        QString name = grid->line(row).text(QStringLiteral("STOKADI")).trimmed();
+        const bool offer = m_screen.runGuarded([&] {
+            if (!m_settings.offerNewCardForUnknownCode)
+                throw Refusal(linetexts::kUnknownCode);
+            if (!m_screen.messages().ask(linetexts::kUnknownCodeQuestion))
+                throw Refusal::silent();
+            if (name.isEmpty()) {
+                const std::optional<QString> typed =
+                    m_screen.messages().prompt(QStringLiteral("Stok Adı Giriniz"), QStringLiteral("Prompt"), QStringLiteral("STOK ADI"));
+                if (!typed || typed->trimmed().isEmpty())
+                    throw Refusal::silent();
+                name = typed->trimmed();
+            }
+        }) == CommandResult::Done;
+        if (offer)
+            m_screen.runCommand([&](db::UnitOfWork& uow) { item = createItemForCode(uow, context, code, name); });
+        if (!item) {
+            if (row < grid->lineCount())
+                grid->revertLine(row);
+            return;
+        }
     }
     fill(row, *item, false);
     // Barcode mode: each scan is a line of its own, stored, and the next one opened.
