@@ -417,7 +417,7 @@ void Tfrm_cari_hareket::refreshPanel(db::UnitOfWork& uow)
     std::optional<QDateTime> due;
     if (m_dueOnly->isChecked())
         due = QDateTime::currentDateTime();
-    showPanel(MovementBalance(uow, context().companyCode, code, currency, due), currency);
+    showPanel(movementPanelBalance(uow, context().companyCode, code, currency, due), currency);
 }
 
 void Tfrm_cari_hareket::showPanel(const Balance& b, const QString& currency)
