@@ -11,6 +11,7 @@
 #include "documents/screens/Tfrm_fatura.h"
 #include "foundation/NewDocumentBusyGuard.h"
 #include "shell/screens/ScreenRegistry.h"
+#include "stock/screens/StockLookupBase.h"
 #include "support/ScriptedMessages.h"
 #include "treasury/screens/BankAccountSearch.h"
 #include "ui/LineGrid.h"
@@ -417,4 +418,34 @@ TEST_F(InvoiceScreenTest, AccountCardPresetStartsTheInvoiceAndClosesWhenAbandone
     QTest::keyClick(screen, Qt::Key_F3);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+}
+
+TEST_F(InvoiceScreenTest, ItemNameSearchOpensFullWhileTheDetailedSearchKeepsItsLongList)
+{
+    // More items than a list reads at once: the detailed search the screen keeps holds its
+    // cursor open, and the name search opens on the same list of items meanwhile.
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"execute block as declare i integer = 0; begin while (i < 450) do begin "
+                    u"insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI, SATISFIYATI1) "
+                    u"values (gen_id(AUTOINCSTOK, 1), 'SISTEM', 'Z' || :i, 'ZIMBA ' || :i, 1); i = i + 1; end end"_s);
+        uow.commit();
+    }
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    typeLine(screen, u"A"_s, u"1"_s);
+    typeLine(screen, u"B"_s, u"2"_s);
+    typeLine(screen, u"A"_s, u"3"_s);
+    int listed = -1;
+    onNextModal([&](QWidget* w) {
+        auto* search = qobject_cast<stock::StockItemSearch*>(w);
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->windowTitle(), u"Malzeme Adı  Ara"_s);
+        listed = search->grid()->rowCount();
+        search->noButton()->click();
+    });
+    QTest::keyClick(&screen, Qt::Key_F10);
+    EXPECT_GT(listed, 100);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 }

@@ -165,6 +165,9 @@ struct PreparedStatement {
     unsigned inputCount = 0;
     std::shared_ptr<const RowColumns> columns;
     QString sql;
+    // A statement reads through one cursor at a time; while a list keeps its cursor open, a
+    // second reader of the same text gets a statement of its own.
+    bool cursorOpen = false;
 
     ~PreparedStatement()
     {
@@ -277,6 +280,24 @@ struct Database::Impl {
             lru.splice(lru.begin(), lru, it.value());
             return lru.front();
         }
+        PreparedPtr p = prepareUncached(tra, sql);
+        if (p->type == isc_info_sql_stmt_ddl) {
+            // A change of structure may invalidate every statement prepared before it.
+            forget();
+            return p;
+        }
+        lru.push_front(p);
+        cache.insert(sql, lru.begin());
+        if (lru.size() > kStatementCacheSize) {
+            cache.remove(lru.back()->sql);
+            lru.pop_back();
+        }
+        return p;
+    }
+
+    // A statement of its own, kept only as long as its user holds it.
+    PreparedPtr prepareUncached(Firebird::ITransaction* tra, const QString& sql)
+    {
         const QByteArray text = encodeOrThrow(sql);
         auto p = std::make_shared<PreparedStatement>();
         p->sql = sql;
@@ -304,17 +325,6 @@ struct Database::Impl {
             }
             p->columns = std::make_shared<RowColumns>(names);
         });
-        if (p->type == isc_info_sql_stmt_ddl) {
-            // A change of structure may invalidate every statement prepared before it.
-            forget();
-            return p;
-        }
-        lru.push_front(p);
-        cache.insert(sql, lru.begin());
-        if (lru.size() > kStatementCacheSize) {
-            cache.remove(lru.back()->sql);
-            lru.pop_back();
-        }
         return p;
     }
 
@@ -668,6 +678,7 @@ struct Cursor::Impl {
             results->release();
         }
         results = nullptr;
+        prepared->cursorOpen = false;
     }
 };
 
@@ -758,6 +769,8 @@ Cursor UnitOfWork::cursor(const QString& sql, const QVariantList& params)
     PreparedPtr p = db->prepare(tra, sql);
     if (!p->returnsRows())
         throw DbError(DbError::Kind::Usage, QStringLiteral("Bu komut satır döndürmez: %1").arg(sql.left(200)));
+    if (p->cursorOpen)
+        p = db->prepareUncached(tra, sql); // the cached one still serves an open list
     InputMessage in;
     db->buildInput(tra, *p, params, in);
     auto impl = std::make_unique<Cursor::Impl>();
@@ -770,6 +783,7 @@ Cursor UnitOfWork::cursor(const QString& sql, const QVariantList& params)
         impl->results = p->statement->openCursor(&st, tra, in.metadata, in.buffer.empty() ? nullptr : in.buffer.data(),
                                                  p->output, 0);
     });
+    p->cursorOpen = true;
     return Cursor(std::move(impl));
 }
 
