@@ -515,7 +515,7 @@ std::vector<db::Row> DataGrid::selectedRows() const
     return out;
 }
 
-int DataGrid::locate(const QString& column, const QString& prefix)
+int DataGrid::locate(const QString& column, const QString& prefix, bool readFurther)
 {
     const QString wanted = turkishUpper(prefix);
     int from = 0;
@@ -527,7 +527,7 @@ int DataGrid::locate(const QString& column, const QString& prefix)
                 return r;
             }
         }
-        if (m_model->allFetched())
+        if (m_model->allFetched() || !readFurther)
             return -1;
         from = n;
         m_model->fetchMore({});

@@ -152,8 +152,8 @@ public:
     int rowCount() const { return m_model->fetchedCount(); }
 
     // Moves to the first row whose `column` starts with `prefix` (Turkish case ignored), reading
-    // further pages when needed. Returns the row or -1.
-    int locate(const QString& column, const QString& prefix);
+    // further pages when needed (unless `readFurther` is false). Returns the row or -1.
+    int locate(const QString& column, const QString& prefix, bool readFurther = true);
     // Moves to the first row whose `column` equals `value` (e.g. a key). Returns the row or -1.
     int locateValue(const QString& column, const QVariant& value);
 

@@ -11,7 +11,7 @@
 #include "documents/screens/Tfrm_fatura.h"
 #include "foundation/NewDocumentBusyGuard.h"
 #include "shell/screens/ScreenRegistry.h"
-#include "stock/screens/StockLookupBase.h"
+#include "stock/screens/StockItemSearch.h"
 #include "support/ScriptedMessages.h"
 #include "treasury/screens/BankAccountSearch.h"
 #include "ui/LineGrid.h"
