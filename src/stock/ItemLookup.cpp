@@ -29,7 +29,8 @@ std::optional<QDate> typedDay(const QString& typed)
 
 // The condition of a search on `column`: text columns begin with the text (STARTING WITH, which
 // the index on the company and the column serves) or hold it (LIKE with the escaped pattern);
-// number and date columns are equal to the typed number or day.
+// number columns are compared as their text ("1" finds 10 and 18; a typed decimal comma is a
+// point there), date columns are equal to the typed day.
 QString searchCondition(const QString& table, const QString& column, const QString& typed, bool contains, bool upper,
                         QVariantList& params)
 {
@@ -38,12 +39,16 @@ QString searchCondition(const QString& table, const QString& column, const QStri
     const schema::ColumnType type = def ? def->type : schema::ColumnType::Varchar;
     switch (type) {
     case schema::ColumnType::Double:
-    case schema::ColumnType::Integer:
-        if (const std::optional<double> n = parseNumber(typed)) {
-            params << *n;
-            return QStringLiteral(" and %1 = ?").arg(column);
+    case schema::ColumnType::Integer: {
+        const QString number = typed.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+        const QString asText = QStringLiteral("cast(%1 as varchar(40))").arg(column);
+        if (contains) {
+            params << LikePattern::contains(number).pattern();
+            return QStringLiteral(" and %1 ").arg(asText) + LikePattern::kOperator;
         }
-        return QStringLiteral(" and 1 = 0");
+        params << number;
+        return QStringLiteral(" and %1 starting with ?").arg(asText);
+    }
     case schema::ColumnType::Date:
         if (const std::optional<QDate> d = typedDay(typed)) {
             params << d->startOfDay() << d->addDays(1).startOfDay();

@@ -35,8 +35,8 @@ LookupQuery itemListQuery(const QString& company);
 // Search as you type: the company's items whose column begins with the typed text (or, with
 // `contains`, holds it anywhere), compared with the text in Turkish capitals, ordered by that
 // column. The entry must be one of itemSearchEntries() (in any letter case); otherwise, or
-// for an empty text, Refusal / the plain list. Number and date columns match the typed number
-// or day exactly.
+// for an empty text, Refusal / the plain list. Number columns match as their text ("1" finds
+// 10 and 18); date columns match the typed day.
 LookupQuery itemSearchQuery(const QString& company, const QString& entry, const QString& typed, bool contains);
 
 // ---- movement look-ups
