@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/SearchCondition.h"
 #include "foundation/Session.h"
 #include "foundation/SqlValue.h"
 #include "ui/DataGrid.h"
@@ -41,13 +42,10 @@ namespace prg::ui {
 class LookupDialog : public QDialog {
     Q_OBJECT
 public:
-    // What the list shows for one typed text.
-    struct List {
-        QString sql;          // without ordering
-        QVariantList params;
-        QString orderBy;      // result column names (program text, never user input)
-        QString searchColumn; // the column the typed text is compared with; empty: none
-    };
+    // What the list shows for one typed text: the statement without ordering, its values, the
+    // ordering (result column names, program text), and the column the typed text is compared
+    // with when positioning (empty: none).
+    using List = LookupQuery;
     // The list for a "search by" entry, the typed text (empty: the opening list) and the
     // contains choice. Throws prg::Refusal for an entry that cannot be searched.
     using ListBuilder = std::function<List(const QString& entry, const QString& typed, bool contains)>;

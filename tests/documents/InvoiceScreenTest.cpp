@@ -15,6 +15,7 @@
 #include "support/ScriptedMessages.h"
 #include "treasury/screens/BankAccountSearch.h"
 #include "ui/LineGrid.h"
+#include "ui/LookupDialog.h"
 #include "ui/RecordForm.h"
 
 #include <QAction>
@@ -447,5 +448,49 @@ TEST_F(InvoiceScreenTest, ItemNameSearchOpensFullWhileTheDetailedSearchKeepsItsL
     });
     QTest::keyClick(&screen, Qt::Key_F10);
     EXPECT_GT(listed, 100);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+}
+
+TEST_F(InvoiceScreenTest, InvoiceSearchOpensOnParameter59AndMovesToTheChosenInvoice)
+{
+    parameters({{59, u"Cariunvan"_s}});
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    typeLine(screen, u"A"_s, u"1"_s);
+    boxes().answerYes(); // the summary
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    const qint64 first = screen.currentKey();
+    startInvoice(screen);
+    typeLine(screen, u"B"_s, u"1"_s);
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    ASSERT_NE(screen.currentKey(), first);
+    boxes().clear();
+
+    QAction* search = screen.action(u"Fatura Arama"_s);
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->isEnabled());
+    QString caption, column;
+    onNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<ui::LookupDialog*>(w);
+        ASSERT_TRUE(dialog);
+        caption = dialog->windowTitle();
+        column = dialog->searchEntry();
+        dialog->grid()->locateValue(u"KAYITNO"_s, first);
+        dialog->yesButton()->click();
+    });
+    QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(caption, u"Fatura Arama"_s);
+    EXPECT_EQ(column, u"Cariunvan"_s);
+    EXPECT_EQ(screen.currentKey(), first);
+    EXPECT_EQ(screen.lineGrid()->line(0).text(u"STOKKODU"_s), u"A"_s);
+
+    // Cancelled: the screen stays where it is.
+    onNextModal([](QWidget* w) { qobject_cast<ui::LookupDialog*>(w)->noButton()->click(); });
+    search->trigger();
+    EXPECT_EQ(screen.currentKey(), first);
     EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 }

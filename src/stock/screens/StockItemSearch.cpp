@@ -133,8 +133,6 @@ std::vector<GridColumn> movementColumns()
 
 } // namespace
 
-ui::LookupDialog::List lookupList(const LookupQuery& q) { return {q.sql, q.params, q.orderBy, q.orderBy}; }
-
 // ---------------------------------------------------------------- StockItemSearch
 
 StockItemSearch::StockItemSearch(Session& session, ItemDialog dialog, Options options, QWidget* parent)
@@ -190,7 +188,7 @@ StockItemSearch::StockItemSearch(Session& session, ItemDialog dialog, Options op
     s.contains = m_options.contains.value_or(false);
     s.columns = itemColumns(dialog, m_options.priceFormat);
     s.listFor = [company = session.companyCode()](const QString& entry, const QString& typed, bool contains) {
-        return lookupList(itemSearchQuery(company, entry, typed, contains));
+        return itemSearchQuery(company, entry, typed, contains);
     };
     if (m_options.contains)
         setContains(*m_options.contains);
@@ -232,7 +230,7 @@ StockMovementSearch::StockMovementSearch(Session& session, const QString& result
     s.resultColumn = resultColumn;
     s.columns = movementColumns();
     s.listFor = [company = session.companyCode()](const QString& entry, const QString& typed, bool contains) {
-        return lookupList(movementSearchQuery(company, entry, typed, contains));
+        return movementSearchQuery(company, entry, typed, contains);
     };
     configure(std::move(s));
 }

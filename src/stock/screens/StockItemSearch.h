@@ -55,7 +55,4 @@ public:
     StockMovementSearch(Session& session, const QString& resultColumn, QWidget* parent = nullptr);
 };
 
-// Either dialog's list for "Aranacak Alan", the typed text and the contains box.
-ui::LookupDialog::List lookupList(const LookupQuery& q);
-
 } // namespace prg::stock

@@ -53,8 +53,7 @@ Tfrm_like_arama::Tfrm_like_arama(Session& session, QWidget* parent)
         GridColumn::text(QStringLiteral("ACIKLAMA"), QStringLiteral("ACIKLAMA")),
     };
     s.listFor = [company = session.companyCode()](const QString&, const QString& word, bool) {
-        const LookupQuery q = word.isEmpty() ? itemListQuery(company) : detailedSearchQuery(company, word);
-        return List{q.sql, q.params, q.orderBy, {}};
+        return word.isEmpty() ? itemListQuery(company) : detailedSearchQuery(company, word);
     };
     configure(std::move(s));
 }
