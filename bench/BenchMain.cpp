@@ -1,6 +1,8 @@
 // The benchmark program. Each benchmark measures what a user waits for and reports, next to
 // its own time, the time of a floor measured in the same run (the same rows written or read
 // by bare SQL) and the ratio of the two.
+#include "BenchSupport.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -17,5 +19,6 @@ int main(int argc, char** argv)
         return 1;
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
+    prg::bench::stopServerForBenchmarks();
     return 0;
 }

@@ -94,7 +94,7 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
         documents::InvoicePreset preset;
         preset.account = accountCode(1);
         const documents::NewInvoice started = documents::startNewInvoice(
-            uow, session.context(), ScreenParameters(documents::InvoiceParameters::screenLayout()), preset, QDate::currentDate());
+            uow, session.context(), documents::DocumentSettings{}, preset, QDate::currentDate());
         uow.commit();
         return started.header.value(QStringLiteral("KAYITNO")).toLongLong();
     };
@@ -112,7 +112,7 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
             const std::optional<db::Row> item = documents::findItemByCode(uow, kCompany, code);
             uow.commit();
             RowValues line = documents::newLineValues(screen.headerValues(), screen.account(),
-                                                      ScreenParameters(documents::InvoiceParameters::screenLayout()),
+                                                      documents::DocumentSettings{},
                                                       session.context(), QDate::currentDate());
             documents::LinePricing pricing;
             documents::applyItemToLine(line, *item, pricing);
@@ -124,7 +124,7 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
         [&] { code = itemCode(int(rng.bounded(LargeDatabase::kItems))); });
     // The shared books as they were: both invoices abandoned with their lines.
     db::UnitOfWork uow(data.db());
-    documents::InvoicePosting posting(uow, kCompany, session.userName(), documents::InvoiceParameters{});
+    documents::InvoicePosting posting(uow, kCompany, session.userName(), documents::DocumentSettings{});
     posting.abandonNew(shown);
     posting.abandonNew(floorInvoice);
     uow.commit();

@@ -6,9 +6,6 @@
 #include "reporting/ReportRendering.h"
 
 #include <QDir>
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace prg::bench {
@@ -78,37 +75,6 @@ reporting::ReportDocument layOut(const std::shared_ptr<const reporting::ReportTe
     return r.layout();
 }
 
-// The floor: the same texts at the same places in the same fonts, drawn with nothing around
-// them (no template, no data, no measuring, no frames or rules).
-void drawTextsStraight(const reporting::ReportDocument& doc, const QString& path)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageLayout(reporting::pageLayout(doc));
-    QPainter painter(&writer);
-    const double scale = writer.logicalDpiX() / 25.4;
-    QHash<const reporting::TextStyle*, std::pair<QFont, double>> fonts;
-    for (int p = 0; p < doc.pageCount(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        for (const reporting::PlacedItem& item : doc.pages[size_t(p)].items) {
-            if (item.object->kind != reporting::ReportObject::Kind::Text || item.text.isEmpty())
-                continue;
-            const reporting::TextStyle& s = item.object->style;
-            auto it = fonts.find(&s);
-            if (it == fonts.end()) {
-                QFont f(s.fontFamily);
-                f.setPointSizeF(s.fontSize);
-                f.setBold(s.bold);
-                f.setStyleStrategy(QFont::PreferNoShaping);
-                it = fonts.insert(&s, {f, QFontMetricsF(f, &writer).ascent()});
-            }
-            painter.setFont(it->first);
-            painter.drawText(QPointF(item.rect.left() * scale, item.rect.top() * scale + it->second), item.text);
-        }
-    }
-}
-
 void BM_RenderListOf1000Rows(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -117,7 +83,7 @@ void BM_RenderListOf1000Rows(benchmark::State& state)
     const auto tmpl = reporting::ReportTemplate::parse(kTemplate, QStringLiteral("bench.frf"));
     const reporting::ReportDocument laidOut = layOut(tmpl);
     const int runs = measureAgainstFloor(
-        state, [&] { reporting::writePdf(layOut(tmpl), pdf); }, [&] { drawTextsStraight(laidOut, floorPdf); });
+        state, [&] { reporting::writePdf(layOut(tmpl), pdf); }, [&] { drawTextsIntoPdf(laidOut, floorPdf); });
     state.counters["pages"] = laidOut.pageCount();
     state.SetItemsProcessed(int64_t(runs) * kRows);
 }
@@ -131,7 +97,7 @@ void BM_LayOutListOf1000Rows(benchmark::State& state)
     const auto tmpl = reporting::ReportTemplate::parse(kTemplate, QStringLiteral("bench.frf"));
     const reporting::ReportDocument laidOut = layOut(tmpl);
     const int runs = measureAgainstFloor(
-        state, [&] { benchmark::DoNotOptimize(layOut(tmpl).pageCount()); }, [&] { drawTextsStraight(laidOut, floorPdf); });
+        state, [&] { benchmark::DoNotOptimize(layOut(tmpl).pageCount()); }, [&] { drawTextsIntoPdf(laidOut, floorPdf); });
     state.SetItemsProcessed(int64_t(runs) * kRows);
 }
 BENCHMARK(BM_LayOutListOf1000Rows)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,10 +1,12 @@
 // Opening the stock card and the account card on the large books: the screen built and its
-// list showing its first rows, against the floor of reading the same first page in bare SQL.
+// list showing its first rows (the account card: its newest cards), against the floor of
+// reading the same first page in bare SQL. "list_rows" counts the rows the card list read.
 #include "BenchData.h"
 #include "BenchSupport.h"
 
 #include "accounts/screens/Tfrm_firma_girisi.h"
 #include "stock/screens/Tfrm_stok_girisi.h"
+#include "ui/DataGrid.h"
 
 #include <QCoreApplication>
 
@@ -16,14 +18,17 @@ void openScreen(benchmark::State& state, const QString& floorSql)
 {
     LargeDatabase& data = LargeDatabase::shared();
     Session& session = data.session();
+    int listRows = 0;
     measureAgainstFloor(
         state,
         [&] {
             Screen screen(session);
             QCoreApplication::processEvents();
+            listRows = screen.list()->rowCount();
             benchmark::DoNotOptimize(&screen);
         },
         [&] { readFirstRows(data.db(), floorSql, {QStringLiteral("SISTEM")}); });
+    state.counters["list_rows"] = listRows;
 }
 
 void BM_OpenStockCard(benchmark::State& state)

@@ -16,13 +16,15 @@ def main(path):
         time_ms = b["real_time"] * scale
         floor = b.get("floor_ms")
         ratio = b.get("ratio")
-        rows.append((b["name"], time_ms, floor, ratio))
-    print("| Benchmark | Time (ms) | Floor (ms) | Ratio |")
-    print("|---|---:|---:|---:|")
-    for name, t, floor, ratio in rows:
+        trips = b.get("round_trips")
+        rows.append((b["name"], time_ms, floor, ratio, trips))
+    print("| Benchmark | Time (ms) | Floor (ms) | Ratio | Round trips |")
+    print("|---|---:|---:|---:|---:|")
+    for name, t, floor, ratio, trips in rows:
         f = "" if floor is None else f"{floor:.2f}"
         r = "" if ratio is None else f"{ratio:.2f}"
-        print(f"| {name} | {t:.2f} | {f} | {r} |")
+        n = "" if trips is None else f"{trips:g}"
+        print(f"| {name} | {t:.2f} | {f} | {r} | {n} |")
     slowest = max(rows, key=lambda r: r[3] or 0, default=None)
     if slowest and slowest[3]:
         print(f"\nHighest ratio to its floor: {slowest[0]} ({slowest[3]:.2f})")

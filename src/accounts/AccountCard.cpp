@@ -167,11 +167,11 @@ RowValues startNewCard(db::UnitOfWork& uow, const SignInContext& context, const 
 void checkCardFields(const RowValues& card)
 {
     if (card.text(QStringLiteral("KAYITTURU")).trimmed().isEmpty())
-        throw Refusal(cardtexts::kRecordKindEmpty);
+        throw record::MissingField(QStringLiteral("KAYITTURU"), cardtexts::kRecordKindEmpty);
     if (card.text(QStringLiteral("CARIKOD")).trimmed().isEmpty())
-        throw Refusal(cardtexts::kCodeEmpty);
+        throw record::MissingField(QStringLiteral("CARIKOD"), cardtexts::kCodeEmpty);
     if (card.text(QStringLiteral("FIRMA_ADI")).trimmed().isEmpty())
-        throw Refusal(cardtexts::kTitleEmpty);
+        throw record::MissingField(QStringLiteral("FIRMA_ADI"), cardtexts::kTitleEmpty);
 }
 
 void checkCardCode(db::UnitOfWork& uow, const QString& company, const QString& code, qint64 key, bool isNew)
@@ -229,7 +229,7 @@ SavedCard saveCard(db::UnitOfWork& uow, const SignInContext& context, const Scre
     } else {
         // Only the company's own card is written, whatever the row says.
         row.remove(QStringLiteral("SIRKETKODU"));
-        if (updateRow(uow, kCardTable, row) == 0)
+        if (updateRowCounted(uow, kCardTable, row) == 0)
             throw Refusal(QStringLiteral("Carı Kart Bulunamadı"));
     }
     return out;
@@ -269,7 +269,7 @@ void changeAccountCode(db::UnitOfWork& uow, const QString& company, qint64 key, 
         uow.execute(QStringLiteral("update %1 set %2 = ? where SIRKETKODU = ? and %2 = ?").arg(QString::fromLatin1(c.table), column),
                     {code, company, oldCode});
     }
-    if (uow.execute(QStringLiteral("update FIRMALAR set CARIKOD = ? where SIRKETKODU = ? and FIRMA_KODU = ?"), {code, company, key}) == 0)
+    if (uow.executeCounted(QStringLiteral("update FIRMALAR set CARIKOD = ? where SIRKETKODU = ? and FIRMA_KODU = ?"), {code, company, key}) == 0)
         throw Refusal(QStringLiteral("Carı Kart Bulunamadı"));
 }
 

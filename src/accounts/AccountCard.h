@@ -55,7 +55,8 @@ QStringList quickEntryColumns();
 RowValues startNewCard(db::UnitOfWork& uow, const SignInContext& context, const ScreenParameters& parameters,
                        const std::optional<RowValues>& copyFrom = std::nullopt);
 
-// The checks of saving, in their order; each throws its Refusal. `key` is the card's FIRMA_KODU;
+// The checks of saving, in their order; each throws its Refusal (an empty record type, code or
+// title as a record::MissingField naming its column). `key` is the card's FIRMA_KODU;
 // a new card's code may be held by no card of the company, a changed card's code by no other card.
 void checkCardFields(const RowValues& card);
 void checkCardCode(db::UnitOfWork& uow, const QString& company, const QString& code, qint64 key, bool isNew);

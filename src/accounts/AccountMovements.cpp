@@ -47,13 +47,13 @@ void checkMovementSave(const RowValues& row, bool isNew)
     if (!isNew)
         return;
     if (row.text(QStringLiteral("PARABIRIMI")).trimmed().isEmpty())
-        throw Refusal(movementtexts::kCurrencyEmpty);
+        throw record::MissingField(QStringLiteral("PARABIRIMI"), movementtexts::kCurrencyEmpty);
     if (row.text(QStringLiteral("CARIKOD")).trimmed().isEmpty())
-        throw Refusal(movementtexts::kAccountEmpty);
+        throw record::MissingField(QStringLiteral("CARIKOD"), movementtexts::kAccountEmpty);
     if (!row.value(QStringLiteral("ISLEMTARIHI")).isValid() || row.value(QStringLiteral("ISLEMTARIHI")).isNull())
-        throw Refusal(movementtexts::kDateEmpty);
+        throw record::MissingField(QStringLiteral("ISLEMTARIHI"), movementtexts::kDateEmpty);
     if (type.isEmpty())
-        throw Refusal(movementtexts::kTypeEmpty);
+        throw record::MissingField(QStringLiteral("ISLEMTURU"), movementtexts::kTypeEmpty);
 }
 
 void checkMovementChange(const QString& type)

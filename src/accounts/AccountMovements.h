@@ -48,7 +48,8 @@ bool isManualMovementType(const QString& type);
 ScreenParameterLayout movementParameterLayout();
 
 // The checks of saving a movement, in their order; each throws its Refusal: the type must be one
-// of the manual types; a new row needs a currency, an account, a date and a type.
+// of the manual types; a new row needs a currency, an account, a date and a type (each missing
+// one a record::MissingField naming its column).
 void checkMovementSave(const RowValues& row, bool isNew);
 // Before "Değistir" and "Sil": the manual types only, with their own texts.
 void checkMovementChange(const QString& type);

@@ -1,16 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QVariantList>
+#include "foundation/ListQuery.h"
 
 namespace prg::accounts {
 
-// A list as a screen shows it: the query without its ordering, its bound values, and the
-// ordering by result column names (program text, never user input).
-struct ListQuery {
-    QString sql;
-    QVariantList params;
-    QString orderBy;
-};
+using ListQuery = prg::ListQuery;
 
 } // namespace prg::accounts

@@ -4,7 +4,9 @@
 #include "documents/InvoicePosting.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
-#include "foundation/ScreenParameters.h"
+#include "ledger/Links.h"
+
+#include <QHash>
 
 #include <cmath>
 
@@ -17,6 +19,50 @@ constexpr double kTolerance = 0.005;
 bool differs(double a, double b) { return std::fabs(a - b) > kTolerance; }
 
 QString num(double v) { return formatNumber(v, QStringLiteral("#,##0.00##")); }
+
+qint64 keyOf(const QVariant& v) { return static_cast<qint64>(std::llround(db::variantNumber(v))); }
+
+// What rows of one kind, side and currency a source has in one ledger: how many, and their sums.
+struct Sums {
+    qint64 rows = 0;
+    double first = 0;  // debit, income or inflow
+    double second = 0; // credit, expense or outflow
+};
+// By source key, then by "kind|currency".
+using Grouped = QHash<qint64, QHash<QString, Sums>>;
+
+Grouped grouped(db::UnitOfWork& uow, const QString& sql, const QVariantList& params)
+{
+    Grouped out;
+    uow.forEach(sql, params, [&](const db::Row& r) {
+        Sums& s = out[keyOf(r.at(0))][db::variantText(r.at(1)).trimmed() + QLatin1Char(0x7C) + db::variantText(r.at(2)).trimmed()];
+        s.rows += r.at(3).toLongLong();
+        s.first += db::variantNumber(r.at(4));
+        s.second += db::variantNumber(r.at(5));
+    });
+    return out;
+}
+
+QString describe(const QHash<QString, Sums>& rows)
+{
+    QStringList parts;
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        parts << QStringLiteral("%1 × %2 (%3 / %4)").arg(it.value().rows).arg(it.key(), num(it.value().first), num(it.value().second));
+    parts.sort();
+    return parts.isEmpty() ? QStringLiteral("hiç satır yok") : parts.join(QStringLiteral(", "));
+}
+
+bool sameRows(const QHash<QString, Sums>& a, const QHash<QString, Sums>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        const auto other = b.find(it.key());
+        if (other == b.end() || other->rows != it->rows || differs(other->first, it->first) || differs(other->second, it->second))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -59,6 +105,8 @@ std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& co
                 {company, company, company}, [&](const db::Row& r) {
                     const QString account = r.text(u"CARIKOD");
                     const double debit = r.number(u"BORC"), credit = r.number(u"ALACAK"), balance = r.number(u"BAKIYE");
+                    // Every writer stores the balance of all currencies; the card's own refresh
+                    // stores that of the card's currency.
                     const bool allCurrencies = !differs(debit, r.number(u"ABORC")) && !differs(credit, r.number(u"AALACAK"));
                     const bool ownCurrency = !differs(debit, r.number(u"OBORC")) && !differs(credit, r.number(u"OALACAK"));
                     if (!allCurrencies && !ownCurrency)
@@ -82,130 +130,237 @@ std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& co
 std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
 {
     using namespace documents;
-    const InvoiceParameters p = InvoiceParameters::from(ScreenParameters::load(uow, InvoiceParameters::screenLayout()));
-    const bool stockRowsOn = p.postMovements != QLatin1String("0");
+    const DocumentSettings settings = invoiceSettingsMap().read(uow);
+    const QString kind = ledger::kindsOf(ledger::Source::Invoice).account; // "FTR"
+
+    // What the ledgers hold per invoice, read set-based: one pass over each ledger.
+    struct LineSums {
+        qint64 rows = 0;
+        double quantity = 0;
+        qint64 currencies = 0;
+    };
+    QHash<qint64, LineSums> lines;
+    uow.forEach(QStringLiteral("select FATURAKAYITNO, count(*), sum(MIKTAR), count(distinct PARABIRIMI) from FATURAHAREKETI "
+                               "where SIRKETKODU = ? group by FATURAKAYITNO"),
+                {company}, [&](const db::Row& r) {
+                    lines.insert(keyOf(r.at(0)), LineSums{r.at(1).toLongLong(), db::variantNumber(r.at(2)), r.at(3).toLongLong()});
+                });
+    const Grouped stock = grouped(uow, QStringLiteral("select STOKHAREKETKODU, ISLEMTURU, '', count(*), sum(GIRISMIKTAR), "
+                                                      "sum(CIKISMIKTAR) from STOKHAREKETI where SIRKETKODU = ? and ISLEMCINSI = ? "
+                                                      "group by STOKHAREKETKODU, ISLEMTURU"),
+                                  {company, ledger::kStockKindInvoice});
+    const Grouped account = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(BORC), sum(ALACAK) "
+                                                        "from CARI_HAREKET where SIRKETKODU = ? and EVRAKCINSI = ? "
+                                                        "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
+                                    {company, kind});
+    const Grouped cash = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GELIR), sum(GIDER) "
+                                                     "from KASA where SIRKETKODU = ? and EVRAKTURU = ? "
+                                                     "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
+                                 {company, kind});
+    const Grouped bank = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GIRIS), sum(CIKIS) "
+                                                     "from BANKA where SIRKETKODU = ? and EVRAKCINSI = ? "
+                                                     "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
+                                 {company, kind});
+    QHash<qint64, QString> bankCurrency;
+    for (auto it = bank.begin(); it != bank.end(); ++it)
+        if (!it->isEmpty())
+            bankCurrency.insert(it.key(), it->begin().key().section(QLatin1Char('|'), 1));
+    const Grouped waybills = grouped(uow, QStringLiteral("select EVRAKKAYITNO, IRSALIYEDURUMU, '', count(*), 0, 0 from IRSALIYE "
+                                                         "where SIRKETKODU = ? and EVRAKCINSI = ? group by EVRAKKAYITNO, IRSALIYEDURUMU"),
+                                     {company, kind});
+    QHash<qint64, std::vector<CurrencyTotal>> totals;
+    uow.forEach(QStringLiteral("select EVRAKKAYITNO, PARABIRIMI, TDOVIZLITUTAR from TTUTARLARI where SIRKETKODU = ? and EVRAKCINSI = ? "
+                               "order by EVRAKKAYITNO, KAYITNO"),
+                {company, kind}, [&](const db::Row& r) {
+                    CurrencyTotal t;
+                    t.currency = db::variantText(r.at(1));
+                    t.currencyTotal = db::variantNumber(r.at(2));
+                    totals[keyOf(r.at(0))].push_back(t);
+                });
+
+    // The rows each invoice calls for, from the posting's own entries.
+    const auto expectedMoney = [&](const RowValues& header, qint64 key) {
+        QHash<QString, Sums> acc, csh, bnk;
+        std::optional<BankAccount> card;
+        if (header.text(QStringLiteral("ACIKKAPALI")) == kCard)
+            card = BankAccount{QString(), QString(), bankCurrency.value(key)};
+        const InvoiceMoneyEntries money = invoiceMoneyEntries(header, totals.value(key), settings, card);
+        for (const ledger::AccountEntry& e : money.account) {
+            Sums& s = acc[e.kind + QLatin1Char('|') + e.currency];
+            ++s.rows;
+            (e.side == ledger::Side::Debit ? s.first : s.second) += e.amount;
+        }
+        for (const ledger::CashEntry& e : money.cash) {
+            Sums& s = csh[(e.income ? QStringLiteral("Gelir") : QStringLiteral("Gider")) + QLatin1Char('|') + e.currency];
+            ++s.rows;
+            (e.income ? s.first : s.second) += e.amount;
+        }
+        for (const ledger::BankEntry& e : money.bank) {
+            Sums& s = bnk[(e.inflow ? QStringLiteral("Giriş") : QStringLiteral("Çıkış")) + QLatin1Char('|') + e.currency];
+            ++s.rows;
+            (e.inflow ? s.first : s.second) += e.amount;
+        }
+        return std::make_tuple(acc, csh, bnk);
+    };
 
     std::vector<Finding> out;
-    uow.forEach(QStringLiteral(
-        "select f.KAYITNO, f.FATURANO, f.FATURATURU, f.ACIKKAPALI, f.FATURADURUMU, f.ACIKLAMA, f.IRSALIYEOLUSTUR, f.GENELTOPLAM, "
-        "(select count(*) from FATURAHAREKETI l where l.FATURAKAYITNO = f.KAYITNO and l.SIRKETKODU = f.SIRKETKODU) LINES, "
-        "(select sum(l.MIKTAR) from FATURAHAREKETI l where l.FATURAKAYITNO = f.KAYITNO and l.SIRKETKODU = f.SIRKETKODU) QTY, "
-        "(select count(distinct l.PARABIRIMI) from FATURAHAREKETI l where l.FATURAKAYITNO = f.KAYITNO and l.SIRKETKODU = f.SIRKETKODU) CURRENCIES, "
-        "(select count(*) from STOKHAREKETI h where h.STOKHAREKETKODU = cast(f.KAYITNO as varchar(25)) and h.ISLEMCINSI = 'FATURA' "
-        " and h.SIRKETKODU = f.SIRKETKODU) STOCKROWS, "
-        "(select sum(h.GIRISMIKTAR) from STOKHAREKETI h where h.STOKHAREKETKODU = cast(f.KAYITNO as varchar(25)) "
-        " and h.ISLEMCINSI = 'FATURA' and h.SIRKETKODU = f.SIRKETKODU) STOCKIN, "
-        "(select sum(h.CIKISMIKTAR) from STOKHAREKETI h where h.STOKHAREKETKODU = cast(f.KAYITNO as varchar(25)) "
-        " and h.ISLEMCINSI = 'FATURA' and h.SIRKETKODU = f.SIRKETKODU) STOCKOUT, "
-        "(select count(*) from CARI_HAREKET c where c.EVRAKKAYITNO = f.KAYITNO and c.EVRAKCINSI = 'FTR' and c.SIRKETKODU = f.SIRKETKODU) ACCROWS, "
-        "(select count(*) from CARI_HAREKET c where c.EVRAKKAYITNO = f.KAYITNO and c.EVRAKCINSI = 'FTR' and c.SIRKETKODU = f.SIRKETKODU "
-        " and c.ISLEMTURU = 'Fatura') INVROWS, "
-        "(select sum(c.BORC) from CARI_HAREKET c where c.EVRAKKAYITNO = f.KAYITNO and c.EVRAKCINSI = 'FTR' and c.SIRKETKODU = f.SIRKETKODU "
-        " and c.ISLEMTURU = 'Fatura') INVDEBIT, "
-        "(select sum(c.ALACAK) from CARI_HAREKET c where c.EVRAKKAYITNO = f.KAYITNO and c.EVRAKCINSI = 'FTR' and c.SIRKETKODU = f.SIRKETKODU "
-        " and c.ISLEMTURU = 'Fatura') INVCREDIT, "
-        "(select count(*) from CARI_HAREKET c where c.EVRAKKAYITNO = f.KAYITNO and c.EVRAKCINSI = 'FTR' and c.SIRKETKODU = f.SIRKETKODU "
-        " and c.ISLEMTURU = 'Nakit') CASHACC, "
-        "(select count(*) from CARI_HAREKET c where c.EVRAKKAYITNO = f.KAYITNO and c.EVRAKCINSI = 'FTR' and c.SIRKETKODU = f.SIRKETKODU "
-        " and c.ISLEMTURU = 'Havale') CARDACC, "
-        "(select count(*) from KASA k where k.EVRAKKAYITNO = f.KAYITNO and k.EVRAKTURU = 'FTR' and k.SIRKETKODU = f.SIRKETKODU) CASHROWS, "
-        "(select count(*) from BANKA b where b.EVRAKKAYITNO = f.KAYITNO and b.EVRAKCINSI = 'FTR' and b.SIRKETKODU = f.SIRKETKODU) BANKROWS, "
-        "(select count(*) from TTUTARLARI t where t.EVRAKKAYITNO = f.KAYITNO and t.EVRAKCINSI = 'FTR' and t.SIRKETKODU = f.SIRKETKODU) TOTALROWS, "
-        "(select sum(t.TDOVIZLITUTAR) from TTUTARLARI t where t.EVRAKKAYITNO = f.KAYITNO and t.EVRAKCINSI = 'FTR' and t.SIRKETKODU = f.SIRKETKODU) TOTALSUM, "
-        "(select count(*) from IRSALIYE w where w.EVRAKKAYITNO = f.KAYITNO and w.EVRAKCINSI = 'FTR' and w.SIRKETKODU = f.SIRKETKODU) WAYBILLS, "
-        "(select count(*) from IRSALIYE w where w.EVRAKKAYITNO = f.KAYITNO and w.EVRAKCINSI = 'FTR' and w.SIRKETKODU = f.SIRKETKODU "
-        " and w.IRSALIYEDURUMU = 'İPTAL') CANCELLEDWAYBILLS "
-        "from FATURA f where f.SIRKETKODU = ? and (f.EVRAKCINSI = 'FTR' or f.EVRAKCINSI is null) order by f.KAYITNO"),
-        {company}, [&](const db::Row& r) {
+    QSet<qint64> invoices;
+    uow.forEach(
+        QStringLiteral("select KAYITNO, FATURANO, FATURATURU, ACIKKAPALI, FATURADURUMU, ACIKLAMA, IRSALIYEOLUSTUR, GENELTOPLAM, "
+                       "CARIKOD, CARIUNVAN, FATURATARIHI, VADETARIHI, OZELKOD from FATURA where SIRKETKODU = ? "
+                       "and (EVRAKCINSI = ? or EVRAKCINSI is null) order by KAYITNO"),
+        {company, kind}, [&](const db::Row& r) {
+            const RowValues header(r);
+            const qint64 key = keyOf(r.at(0));
+            invoices.insert(key);
             const QString label = QStringLiteral("Fatura %1 (kayıt %2)").arg(r.text(u"FATURANO"), r.text(u"KAYITNO"));
             auto finding = [&](const QString& text) { out.push_back({QStringLiteral("fatura"), label + QStringLiteral(": ") + text}); };
-            auto expectCount = [&](const char* column, qint64 expected, const char* what) {
-                const qint64 found = r.integer(QString::fromLatin1(column));
-                if (found != expected)
-                    finding(QStringLiteral("%1 %2 satır olmalı, %3 satır var").arg(QString::fromUtf8(what)).arg(expected).arg(found));
+            auto rowsOf = [](const QHash<QString, Sums>& g) {
+                qint64 n = 0;
+                for (const Sums& s : g)
+                    n += s.rows;
+                return n;
             };
+            const QHash<QString, Sums> stockRows = stock.value(key), accountRows = account.value(key), cashRows = cash.value(key),
+                                       bankRows = bank.value(key), waybillRows = waybills.value(key);
             const QString state = r.text(u"FATURADURUMU");
             if (state != kPostedInvoice) {
                 // A new or cancelled invoice moves nothing; a cancelled one keeps its totals and
                 // its cancelled waybill.
-                expectCount("STOCKROWS", 0, "stok hareketi");
-                expectCount("ACCROWS", 0, "cari hareket");
-                expectCount("CASHROWS", 0, "kasa");
-                expectCount("BANKROWS", 0, "banka");
+                for (const auto& [what, g] : {std::pair{"stok hareketi", &stockRows}, std::pair{"cari hareket", &accountRows},
+                                              std::pair{"kasa", &cashRows}, std::pair{"banka", &bankRows}})
+                    if (rowsOf(*g) != 0)
+                        finding(QStringLiteral("%1 0 satır olmalı, %2 satır var").arg(QString::fromUtf8(what)).arg(rowsOf(*g)));
                 if (state != kCancelled) {
-                    expectCount("TOTALROWS", 0, "döviz toplamı");
-                    expectCount("WAYBILLS", 0, "irsaliye");
-                } else if (r.integer(u"WAYBILLS") != r.integer(u"CANCELLEDWAYBILLS")) {
+                    if (!totals.value(key).empty())
+                        finding(QStringLiteral("döviz toplamı 0 satır olmalı, %1 satır var").arg(totals.value(key).size()));
+                    if (rowsOf(waybillRows) != 0)
+                        finding(QStringLiteral("irsaliye 0 satır olmalı, %1 satır var").arg(rowsOf(waybillRows)));
+                } else if (rowsOf(waybillRows) != waybillRows.value(kCancelled + QLatin1Char('|')).rows) {
                     finding(QStringLiteral("iptal edilmiş faturanın iptal edilmemiş irsaliyesi var"));
                 }
                 return;
             }
             const QString type = r.text(u"FATURATURU");
-            const QString kind = r.text(u"ACIKKAPALI");
-            const bool debit = isDebitSide(type);
-            const bool collective = r.text(u"ACIKLAMA").trimmed() == kCollectiveWaybill;
-            if (!invoiceTypes().contains(type) || !paymentKinds().contains(kind)) {
-                finding(QStringLiteral("fatura türü \"%1\" ya da ödeme şekli \"%2\" geçersiz").arg(type, kind));
+            const QString paymentKind = r.text(u"ACIKKAPALI");
+            if (!invoiceTypes().contains(type) || !paymentKinds().contains(paymentKind)) {
+                finding(QStringLiteral("fatura türü \"%1\" ya da ödeme şekli \"%2\" geçersiz").arg(type, paymentKind));
                 return;
             }
-            const qint64 lines = r.integer(u"LINES");
-            expectCount("STOCKROWS", (stockRowsOn && !collective) ? lines : 0, "stok hareketi");
-            if (r.integer(u"STOCKROWS") > 0) {
-                const double moved = debit ? r.number(u"STOCKOUT") : r.number(u"STOCKIN");
-                const double wrongWay = debit ? r.number(u"STOCKIN") : r.number(u"STOCKOUT");
-                if (differs(moved, r.number(u"QTY")) || wrongWay != 0)
-                    finding(QStringLiteral("stok hareketlerindeki miktar %1, satırlardaki %2").arg(num(moved + wrongWay), num(r.number(u"QTY"))));
+            const bool debit = isDebitSide(type);
+            const LineSums l = lines.value(key);
+
+            // Stock: one movement per line, on the invoice's side, with the lines' quantity.
+            const qint64 expectedStock = invoiceMovesStock(header, settings) ? l.rows : 0;
+            if (rowsOf(stockRows) != expectedStock)
+                finding(QStringLiteral("stok hareketi %1 satır olmalı, %2 satır var").arg(expectedStock).arg(rowsOf(stockRows)));
+            if (expectedStock > 0) {
+                double moved = 0, wrongWay = 0;
+                for (const Sums& s : stockRows) {
+                    moved += debit ? s.second : s.first;
+                    wrongWay += debit ? s.first : s.second;
+                }
+                if (differs(moved, l.quantity) || wrongWay != 0)
+                    finding(QStringLiteral("stok hareketlerindeki miktar %1, satırlardaki %2").arg(num(moved + wrongWay), num(l.quantity)));
             }
-            expectCount("TOTALROWS", r.integer(u"CURRENCIES"), "döviz toplamı");
-            const qint64 invoiceRows = r.integer(u"INVROWS");
-            const bool perCurrency = invoiceRows > 1 && invoiceRows == r.integer(u"TOTALROWS");
-            if (invoiceRows != 1 && !perCurrency)
-                finding(QStringLiteral("\"Fatura\" cari hareketi 1 satır olmalı, %1 satır var").arg(invoiceRows));
-            const double amount = debit ? r.number(u"INVDEBIT") : r.number(u"INVCREDIT");
-            const double other = debit ? r.number(u"INVCREDIT") : r.number(u"INVDEBIT");
-            const double expectedAmount = perCurrency ? r.number(u"TOTALSUM") : r.number(u"GENELTOPLAM");
-            if (invoiceRows > 0 && (differs(amount, expectedAmount) || other != 0))
-                finding(QStringLiteral("\"Fatura\" cari hareketi %1 %2, fatura toplamı %3")
-                            .arg(debit ? QStringLiteral("borç") : QStringLiteral("alacak"), num(amount), num(expectedAmount)));
-            const qint64 perKind = std::max<qint64>(invoiceRows, 1);
-            expectCount("CASHACC", kind == kPaidCash ? perKind : 0, "\"Nakit\" cari hareketi");
-            expectCount("CASHROWS", kind == kPaidCash ? perKind : 0, "kasa");
-            expectCount("CARDACC", kind == kCard ? 1 : 0, "\"Havale\" cari hareketi");
-            expectCount("BANKROWS", kind == kCard ? 1 : 0, "banka");
-            const bool waybill = r.text(u"IRSALIYEOLUSTUR") == QLatin1String("E") && !collective && !waybillTypeFor(type).isEmpty();
-            expectCount("WAYBILLS", waybill ? 1 : 0, "irsaliye");
+            if (qint64(totals.value(key).size()) != l.currencies)
+                finding(QStringLiteral("döviz toplamı %1 satır olmalı, %2 satır var").arg(l.currencies).arg(totals.value(key).size()));
+
+            // Account, cash and bank rows: as the posting's entries call for them.
+            const auto [expectedAccount, expectedCash, expectedBank] = expectedMoney(header, key);
+            qint64 expectedInvoiceRows = 0, foundInvoiceRows = 0;
+            for (auto it = expectedAccount.begin(); it != expectedAccount.end(); ++it)
+                if (it.key().startsWith(QLatin1String("Fatura|")))
+                    expectedInvoiceRows += it->rows;
+            for (auto it = accountRows.begin(); it != accountRows.end(); ++it)
+                if (it.key().startsWith(QLatin1String("Fatura|")))
+                    foundInvoiceRows += it->rows;
+            if (foundInvoiceRows != expectedInvoiceRows)
+                finding(QStringLiteral("\"Fatura\" cari hareketi %1 satır olmalı, %2 satır var").arg(expectedInvoiceRows).arg(foundInvoiceRows));
+            if (!sameRows(expectedAccount, accountRows))
+                finding(QStringLiteral("cari hareketler beklenenden farklı: olması gereken %1; bulunan %2")
+                            .arg(describe(expectedAccount), describe(accountRows)));
+            if (!sameRows(expectedCash, cashRows))
+                finding(QStringLiteral("kasa satırları beklenenden farklı: olması gereken %1; bulunan %2")
+                            .arg(describe(expectedCash), describe(cashRows)));
+            if (!sameRows(expectedBank, bankRows))
+                finding(QStringLiteral("banka satırları beklenenden farklı: olması gereken %1; bulunan %2")
+                            .arg(describe(expectedBank), describe(bankRows)));
+
+            const bool waybill = r.text(u"IRSALIYEOLUSTUR") == QLatin1String("E") &&
+                                 r.text(u"ACIKLAMA").trimmed() != kCollectiveWaybill && !waybillTypeFor(type).isEmpty();
+            if (rowsOf(waybillRows) != (waybill ? 1 : 0))
+                finding(QStringLiteral("irsaliye %1 satır olmalı, %2 satır var").arg(waybill ? 1 : 0).arg(rowsOf(waybillRows)));
         });
+
+    // Rows that name an invoice the company does not have.
+    const auto orphans = [&](const char* what, const auto& keys) {
+        qint64 n = 0;
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            if (!invoices.contains(it.key()))
+                for (const Sums& s : it.value())
+                    n += s.rows;
+        if (n > 0)
+            out.push_back({QStringLiteral("kaynak"),
+                           QStringLiteral("Kaynak faturası olmayan %1 satırı var: %2").arg(QString::fromUtf8(what)).arg(n)});
+    };
+    orphans("stok hareketi", stock);
+    orphans("cari hareket", account);
+    orphans("kasa", cash);
+    orphans("banka", bank);
+    orphans("irsaliye", waybills);
+    qint64 orphanTotals = 0, orphanLines = 0;
+    for (auto it = totals.begin(); it != totals.end(); ++it)
+        if (!invoices.contains(it.key()))
+            orphanTotals += qint64(it->size());
+    for (auto it = lines.begin(); it != lines.end(); ++it)
+        if (!invoices.contains(it.key()))
+            orphanLines += it->rows;
+    if (orphanTotals > 0)
+        out.push_back({QStringLiteral("kaynak"), QStringLiteral("Kaynak faturası olmayan döviz toplamı satırı var: %1").arg(orphanTotals)});
+    if (orphanLines > 0)
+        out.push_back({QStringLiteral("kaynak"), QStringLiteral("Kaynak faturası olmayan fatura satırı satırı var: %1").arg(orphanLines)});
     return out;
 }
 
 std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company)
 {
+    // Derived rows of every other kind of source whose source row is gone (the invoices' own are
+    // checked with the invoices). One conditioned count per ledger and kind.
     std::vector<Finding> out;
-    struct Orphans {
+    struct LedgerLink {
         const char* what;
-        const char* sql;
+        const char* table;
+        const char* keyColumn;
+        const char* kindColumn;
+        QString ledger::LinkKinds::*kind;
     };
-    const Orphans checks[] = {
-        {"stok hareketi", "select count(*) from STOKHAREKETI h where h.SIRKETKODU = ? and h.ISLEMCINSI = 'FATURA' and not exists "
-                          "(select 1 from FATURA f where f.KAYITNO = h.STOKHAREKETKODU and f.SIRKETKODU = h.SIRKETKODU)"},
-        {"cari hareket", "select count(*) from CARI_HAREKET c where c.SIRKETKODU = ? and c.EVRAKCINSI = 'FTR' and not exists "
-                         "(select 1 from FATURA f where f.KAYITNO = c.EVRAKKAYITNO and f.SIRKETKODU = c.SIRKETKODU)"},
-        {"kasa", "select count(*) from KASA k where k.SIRKETKODU = ? and k.EVRAKTURU = 'FTR' and not exists "
-                 "(select 1 from FATURA f where f.KAYITNO = k.EVRAKKAYITNO and f.SIRKETKODU = k.SIRKETKODU)"},
-        {"banka", "select count(*) from BANKA b where b.SIRKETKODU = ? and b.EVRAKCINSI = 'FTR' and not exists "
-                  "(select 1 from FATURA f where f.KAYITNO = b.EVRAKKAYITNO and f.SIRKETKODU = b.SIRKETKODU)"},
-        {"döviz toplamı", "select count(*) from TTUTARLARI t where t.SIRKETKODU = ? and t.EVRAKCINSI = 'FTR' and not exists "
-                          "(select 1 from FATURA f where f.KAYITNO = t.EVRAKKAYITNO and f.SIRKETKODU = t.SIRKETKODU)"},
-        {"irsaliye", "select count(*) from IRSALIYE w where w.SIRKETKODU = ? and w.EVRAKCINSI = 'FTR' and not exists "
-                     "(select 1 from FATURA f where f.KAYITNO = w.EVRAKKAYITNO and f.SIRKETKODU = w.SIRKETKODU)"},
-        {"fatura satırı", "select count(*) from FATURAHAREKETI l where l.SIRKETKODU = ? and not exists "
-                          "(select 1 from FATURA f where f.KAYITNO = l.FATURAKAYITNO and f.SIRKETKODU = l.SIRKETKODU)"},
+    const LedgerLink links[] = {
+        {"stok hareketi", "STOKHAREKETI", "STOKHAREKETKODU", "ISLEMCINSI", &ledger::LinkKinds::stock},
+        {"cari hareket", "CARI_HAREKET", "EVRAKKAYITNO", "EVRAKCINSI", &ledger::LinkKinds::account},
+        {"kasa", "KASA", "EVRAKKAYITNO", "EVRAKTURU", &ledger::LinkKinds::cash},
+        {"banka", "BANKA", "EVRAKKAYITNO", "EVRAKCINSI", &ledger::LinkKinds::bank},
+        {"döviz toplamı", "TTUTARLARI", "EVRAKKAYITNO", "EVRAKCINSI", &ledger::LinkKinds::totals},
+        {"muhasebe fişi", "GMUHASEBE1", "EVRAKKAYTNO", "EVRAKTURU", &ledger::LinkKinds::voucher},
     };
-    for (const Orphans& c : checks) {
-        const qint64 n = uow.scalar(QString::fromLatin1(c.sql), {company}).toLongLong();
-        if (n > 0)
-            out.push_back({QStringLiteral("kaynak"),
-                           QStringLiteral("Kaynak faturası olmayan %1 satırı var: %2").arg(QString::fromUtf8(c.what)).arg(n)});
+    for (const ledger::Source source : ledger::kAllSources) {
+        if (source == ledger::Source::Invoice)
+            continue;
+        const ledger::SourceTable& src = ledger::sourceTable(source);
+        for (const LedgerLink& l : links) {
+            const QString kindText = ledger::kindsOf(source).*(l.kind);
+            if (kindText.isEmpty())
+                continue;
+            const QString sql = QStringLiteral("select count(*) from %1 d where d.SIRKETKODU = ? and d.%3 = ? and d.%2 is not null "
+                                               "and not exists (select 1 from %4 s where s.%5 = d.%2 and s.SIRKETKODU = d.SIRKETKODU)")
+                                    .arg(QString::fromLatin1(l.table), QString::fromLatin1(l.keyColumn),
+                                         QString::fromLatin1(l.kindColumn), src.table, src.keyColumn);
+            const qint64 n = uow.scalar(sql, {company, kindText}).toLongLong();
+            if (n > 0)
+                out.push_back({QStringLiteral("kaynak"), QStringLiteral("Kaynak %1 olmayan %2 satırı var: %3")
+                                                             .arg(src.nameInFinding, QString::fromUtf8(l.what))
+                                                             .arg(n)});
+        }
     }
     return out;
 }

@@ -469,29 +469,25 @@ private:
                 if (const std::optional<QDate> due = averageDueDate(lines, day, false); due && sale)
                     h.set(QStringLiteral("VADETARIHI"), due->startOfDay());
                 insertRow(uow, QStringLiteral("FATURA"), h);
-                for (int j = 0; j < perLine; ++j) {
+                for (int j = 0; j < perLine; ++j)
                     insertRow(uow, QStringLiteral("FATURAHAREKETI"), lines[size_t(j)]);
-                    RowValues s = invoiceStockRow(h, lines[size_t(j)], m_o.company);
-                    s.set(QStringLiteral("KAYIT_NO"), stockKeys + qint64(k) * perLine + j);
-                    insertRow(uow, QStringLiteral("STOKHAREKETI"), s);
+                // The rows posting writes, from the posting's own entries, with keys reserved above.
+                const ledger::Link link = invoiceLink(key);
+                const ledger::Stamp stamp{QStringLiteral("PERGEL"), day};
+                const std::vector<ledger::StockEntry> stock = invoiceStockEntries(h, lines);
+                for (int j = 0; j < perLine; ++j) {
+                    RowValues r = ledger::stockRow(stock[size_t(j)], link, m_o.company);
+                    r.set(QStringLiteral("KAYIT_NO"), stockKeys + qint64(k) * perLine + j);
+                    insertRow(uow, QStringLiteral("STOKHAREKETI"), r);
                 }
-                for (const CurrencyTotal& t : currencyTotals(lines)) {
-                    RowValues r;
+                const std::vector<CurrencyTotal> totals = currencyTotals(lines);
+                for (const CurrencyTotal& t : totals) {
+                    RowValues r = ledger::totalRow(t, link, m_o.company);
                     r.set(QStringLiteral("KAYITNO"), totalKeys + k);
-                    r.set(QStringLiteral("SIRKETKODU"), m_o.company);
-                    r.set(QStringLiteral("PARABIRIMI"), t.currency);
-                    r.set(QStringLiteral("EVRAKKAYITNO"), key);
-                    r.set(QStringLiteral("EVRAKCINSI"), kInvoiceLink);
-                    r.set(QStringLiteral("TBURUT"), t.gross);
-                    r.set(QStringLiteral("TISKONTO"), t.discount);
-                    r.set(QStringLiteral("TNET"), t.net);
-                    r.set(QStringLiteral("TKDV"), t.vat);
-                    r.set(QStringLiteral("TTUTAR"), t.total);
-                    r.set(QStringLiteral("TDOVIZLITUTAR"), t.currencyTotal);
                     insertRow(uow, QStringLiteral("TTUTARLARI"), r);
                 }
-                RowValues acc = invoiceAccountRow(h, QStringLiteral("Fatura"), h.number(QStringLiteral("GENELTOPLAM")), QStringLiteral("TL"),
-                                                  sale, type, m_o.company, QStringLiteral("PERGEL"), day);
+                const InvoiceMoneyEntries money = invoiceMoneyEntries(h, totals, DocumentSettings{}, std::nullopt);
+                RowValues acc = ledger::accountRow(money.account.at(0), link, m_o.company, stamp);
                 acc.set(QStringLiteral("KAYITNO"), accountKeys + k);
                 insertRow(uow, QStringLiteral("CARI_HAREKET"), acc);
             }
@@ -524,7 +520,7 @@ private:
                                  kPurchaseInvoice, kPurchaseInvoice, kSalesReturnInvoice, kPurchaseReturnInvoice, kIncomeInvoice,
                                  kExpenseInvoice};
         const QString kinds[] = {kOnAccount, kOnAccount, kOnAccount, kPaidCash, kPaidCash, kCard, kInstalments};
-        InvoiceParameters params;
+        DocumentSettings params;
         for (int i = 0; i < count; ++i) {
             // Every type and every kind occurs: the first invoices walk through all of them.
             const QString type = i < 24 ? invoiceTypes()[i / 4] : types[pick(12)];

@@ -57,11 +57,11 @@ void computeLine(RowValues& line, const LineRules& r)
     const double disc1Rate = line.number(QStringLiteral("ISKONTOORANI"));
     const double disc2Rate = line.number(QStringLiteral("ISKONTOORANI2"));
     const double vatRate = line.number(QStringLiteral("KDVORANI"));
-    const bool withMultiplier = is(r.unitPriceWithMultiplier, "E");
+    const bool withMultiplier = r.unitPriceWithMultiplier;
 
     // 1. Special total.
     double special = 0;
-    if (is(r.specialTotalOn, "E")) {
+    if (r.specialTotalOn) {
         const double c1 = line.number(QStringLiteral("OZELCARPAN1"));
         const double c2 = line.number(QStringLiteral("OZELCARPAN2"));
         const double c3 = line.number(QStringLiteral("OZELCARPAN3"));
@@ -85,7 +85,7 @@ void computeLine(RowValues& line, const LineRules& r)
     // 2. Quantity factor. Without the special total there is nothing to scale by: the factor
     // stays 1 rather than turning every amount of the line into 0.
     double factor = 1;
-    if (is(r.quantityFactorOn, "E") && is(r.specialTotalOn, "E") && !is(r.quantityFactorRule, "Y")) {
+    if (r.quantityFactorOn && r.specialTotalOn && !is(r.quantityFactorRule, "Y")) {
         if (is(r.quantityFactorRule, "Ç"))
             factor = qty * special;
         else if (is(r.quantityFactorRule, "B"))
@@ -248,28 +248,6 @@ std::optional<QDate> averageDueDate(const std::vector<RowValues>& lines, const Q
         return std::nullopt;
     const double days = weighted / whole;
     return today.addDays(static_cast<qint64>(roundDecimal(days, 0)));
-}
-
-void rebuildCurrencyTotals(db::UnitOfWork& uow, const QString& company, qint64 documentKey, const QString& kind,
-                           const std::vector<CurrencyTotal>& totals)
-{
-    uow.execute(QStringLiteral("delete from TTUTARLARI where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKCINSI = ?"),
-                {documentKey, company, kind});
-    for (const CurrencyTotal& t : totals) {
-        RowValues r;
-        r.set(QStringLiteral("KAYITNO"), uow.nextKey(QStringLiteral("AUTOINCTTUTARLARI")));
-        r.set(QStringLiteral("SIRKETKODU"), company);
-        r.set(QStringLiteral("PARABIRIMI"), t.currency);
-        r.set(QStringLiteral("EVRAKKAYITNO"), documentKey);
-        r.set(QStringLiteral("EVRAKCINSI"), kind);
-        r.set(QStringLiteral("TBURUT"), t.gross);
-        r.set(QStringLiteral("TISKONTO"), t.discount);
-        r.set(QStringLiteral("TNET"), t.net);
-        r.set(QStringLiteral("TKDV"), t.vat);
-        r.set(QStringLiteral("TTUTAR"), t.total);
-        r.set(QStringLiteral("TDOVIZLITUTAR"), t.currencyTotal);
-        insertRow(uow, QStringLiteral("TTUTARLARI"), r);
-    }
 }
 
 QString invoiceAmountInWords(double grandTotal, const std::vector<CurrencyTotal>& totals, bool alwaysTl)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/RowValues.h"
+#include "ledger/Entries.h"
 
 #include <QDate>
 #include <QString>
@@ -16,10 +17,10 @@ bool isBlank(const RowValues& row, const QString& column);
 
 // The document parameters that shape a line's amounts (invoice and waybill lines alike).
 struct LineRules {
-    QString unitPriceWithMultiplier;  // "E": the TL unit price includes the unit multiplier
+    bool unitPriceWithMultiplier = false; // the TL unit price includes the unit multiplier
     QString secondQuantityRule;       // "B" or empty, "Ç", "T", "C"
-    QString specialTotalOn;           // "E": special multipliers give a special total
-    QString quantityFactorOn;         // "E": the special total enters the quantity factor
+    bool specialTotalOn = false;      // special multipliers give a special total
+    bool quantityFactorOn = false;    // the special total enters the quantity factor
     QString quantityFactorRule;       // "Ç", "B", "T", "Y"
     QString specialFirstRule;         // how multipliers 1 and 2 combine: "Ç", "B", "T"
     QString specialSecondRule;        // how the result and multiplier 3 combine: "Ç", "B", "T", "Y"
@@ -48,15 +49,7 @@ struct HeaderSummary {
 HeaderSummary computeHeader(RowValues& header, const std::vector<RowValues>& lines);
 
 // Per-currency totals of a document's lines, one per currency in currency order.
-struct CurrencyTotal {
-    QString currency;
-    double gross = 0;    // TBURUT
-    double discount = 0; // TISKONTO: first + second discounts
-    double net = 0;      // TNET
-    double vat = 0;      // TKDV
-    double total = 0;    // TTUTAR, in TL
-    double currencyTotal = 0; // TDOVIZLITUTAR, in the currency, rounded to the kuruş
-};
+using ledger::CurrencyTotal;
 std::vector<CurrencyTotal> currencyTotals(const std::vector<RowValues>& lines);
 
 // Up to three (rate, VAT amount) pairs for the printout, by ascending rate.
@@ -65,11 +58,6 @@ std::vector<std::pair<double, double>> vatBreakdown(const std::vector<RowValues>
 // The amount-weighted average of the lines' due dates (VADETARIHI, or ALIMVADETARIHI for the
 // purchase side), in whole days from `today`; nothing when the lines total 0.
 std::optional<QDate> averageDueDate(const std::vector<RowValues>& lines, const QDate& today, bool purchaseSide);
-
-// Writes a document's per-currency totals into TTUTARLARI under its link kind ("FTR" for an
-// invoice, "İRS" for a waybill), replacing the rows an earlier run wrote.
-void rebuildCurrencyTotals(db::UnitOfWork& uow, const QString& company, qint64 documentKey, const QString& kind,
-                           const std::vector<CurrencyTotal>& totals);
 
 // The grand total in words for the printout: "<lira words> <currency> <kuruş words>  Kr"
 // (" Cent" for another currency), or "<words> <currency>" when there are no kuruş. The

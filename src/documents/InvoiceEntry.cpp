@@ -17,9 +17,7 @@ namespace {
 const QString kInvoiceTable = QStringLiteral("FATURA");
 const QString kNotFound = QStringLiteral("Fatura bulunamadı.");
 
-QString param(const ScreenParameters& p, int position) { return p.value(position).trimmed(); }
 
-double numberParam(const ScreenParameters& p, int position) { return parseNumber(param(p, position)).value_or(0.0); }
 
 QDateTime dayStart(const QDate& d) { return d.isValid() ? d.startOfDay() : QDateTime(); }
 
@@ -141,20 +139,19 @@ QString priceLevelForType(const QString& invoiceType)
 
 // ---- a new invoice
 
-QString proposeInvoiceNumber(db::UnitOfWork& uow, const QString& company, const QString& invoiceType, const QString& parameter14)
+QString proposeInvoiceNumber(db::UnitOfWork& uow, const QString& company, const QString& invoiceType, int offset)
 {
-    const std::optional<double> offset = parseNumber(parameter14.trimmed());
-    if (invoiceType == kSalesInvoice && !parameter14.trimmed().isEmpty() && offset && *offset != 0) {
+    if (invoiceType == kSalesInvoice && offset != 0) {
         const qint64 sales = uow.scalar(QStringLiteral("select count(*) from FATURA where SIRKETKODU = ? and FATURATURU = ?"),
                                         {company, kSalesInvoice})
                                  .toLongLong();
-        return QString::number(sales + qRound64(*offset) + 1);
+        return QString::number(sales + offset + 1);
     }
     const qint64 all = uow.scalar(QStringLiteral("select count(*) from FATURA where SIRKETKODU = ?"), {company}).toLongLong();
     return QString::number(all + 1);
 }
 
-NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const ScreenParameters& parameters,
+NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const DocumentSettings& settings,
                            const InvoicePreset& preset, const QDate& today)
 {
     NewInvoice out;
@@ -167,7 +164,7 @@ NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, co
     h.set(QStringLiteral("FATURADURUMU"), kNewInvoice);
     h.set(QStringLiteral("EVRAKCINSI"), kInvoiceLink);
 
-    QString type = param(parameters, 5);
+    QString type = settings.defaultType;
     if (type.isEmpty())
         type = kSalesInvoice;
 
@@ -184,16 +181,16 @@ NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, co
         if (preset.dueDays)
             h.set(QStringLiteral("VADETARIHI"), dayStart(today.addDays(*preset.dueDays)));
     }
-    h.set(QStringLiteral("IRSALIYEOLUSTUR"), param(parameters, 64) == QLatin1String("E") ? QStringLiteral("E") : QStringLiteral("H"));
-    out.manualDueDate = param(parameters, 61) == QLatin1String("E");
-    if (!param(parameters, 62).isEmpty())
-        setText(h, QStringLiteral("FOZELGRUBU"), param(parameters, 62));
-    if (!param(parameters, 63).isEmpty())
-        setText(h, QStringLiteral("OZELKOD"), param(parameters, 63));
-    h.set(QStringLiteral("KDVORANI"), numberParam(parameters, 2));
-    h.set(QStringLiteral("ISKONTOORANI"), numberParam(parameters, 3));
+    h.set(QStringLiteral("IRSALIYEOLUSTUR"), settings.waybillByDefault ? QStringLiteral("E") : QStringLiteral("H"));
+    out.manualDueDate = settings.manualDueDate;
+    if (!settings.defaultGroup.isEmpty())
+        setText(h, QStringLiteral("FOZELGRUBU"), settings.defaultGroup);
+    if (!settings.defaultSpecialCode.isEmpty())
+        setText(h, QStringLiteral("OZELKOD"), settings.defaultSpecialCode);
+    h.set(QStringLiteral("KDVORANI"), settings.defaultVatRate);
+    h.set(QStringLiteral("ISKONTOORANI"), settings.defaultDiscountRate);
     const std::optional<QString> cardKind = preset.hasAccount() ? paymentKindFromCard(preset.paymentKindText) : std::nullopt;
-    const QString kind = cardKind ? *cardKind : param(parameters, 4);
+    const QString kind = cardKind ? *cardKind : settings.defaultPaymentKind;
     if (!kind.isEmpty())
         setText(h, QStringLiteral("ACIKKAPALI"), kind);
 
@@ -217,7 +214,7 @@ NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, co
         break;
     }
     setText(h, QStringLiteral("FATURATURU"), type);
-    h.set(QStringLiteral("FATURANO"), proposeInvoiceNumber(uow, context.companyCode, type, parameters.value(14)));
+    h.set(QStringLiteral("FATURANO"), proposeInvoiceNumber(uow, context.companyCode, type, settings.numberOffset));
 
     insertRow(uow, kInvoiceTable, h);
     out.header = h;
@@ -226,7 +223,7 @@ NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, co
 
 // ---- the account
 
-AccountTerms AccountTerms::fromCard(const db::Row& card, const ScreenParameters& parameters)
+AccountTerms AccountTerms::fromCard(const db::Row& card, const DocumentSettings& settings)
 {
     AccountTerms t;
     t.code = card.text(u"CARIKOD");
@@ -245,7 +242,7 @@ AccountTerms AccountTerms::fromCard(const db::Row& card, const ScreenParameters&
     t.salesPriceLevel = card.text(u"SATISFIYATITURU");
     t.purchasePriceLevel = card.text(u"ALISFIYATITURU");
     t.mobile = card.text(u"CEP_TEL");
-    t.vatRate = card.isNull(u"KDVORANI") ? numberParam(parameters, 2) : card.number(u"KDVORANI");
+    t.vatRate = card.isNull(u"KDVORANI") ? settings.defaultVatRate : card.number(u"KDVORANI");
     t.dueDays = qRound(card.number(u"VADEGUNSAYISI"));
     t.discount = card.number(u"ISKONTOORANI");
     t.autoItem = card.text(u"OTOSTOKKODU");
@@ -253,21 +250,21 @@ AccountTerms AccountTerms::fromCard(const db::Row& card, const ScreenParameters&
 }
 
 AccountTerms AccountTerms::forAccount(db::UnitOfWork& uow, const QString& company, const QString& code,
-                                      const ScreenParameters& parameters)
+                                      const DocumentSettings& settings)
 {
     if (const std::optional<db::Row> card = uow.first(
             QStringLiteral("select first 1 * from FIRMALAR where CARIKOD = ? and SIRKETKODU = ? order by FIRMA_KODU"),
             {code, company}))
-        return fromCard(*card, parameters);
+        return fromCard(*card, settings);
     AccountTerms t;
     t.code = code;
     // Without a card the account has no VAT rate of its own: the invoice's default applies.
-    t.vatRate = numberParam(parameters, 2);
+    t.vatRate = settings.defaultVatRate;
     return t;
 }
 
 AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& account, bool starting, PresetKind presetKind,
-                                    const ScreenParameters& parameters, const QString& currentPriceLevel, const QDate& today)
+                                    const DocumentSettings& settings, const QString& currentPriceLevel, const QDate& today)
 {
     setText(header, QStringLiteral("CARIUNVAN"), account.title);
     setText(header, QStringLiteral("CARIKOD"), account.code);
@@ -282,7 +279,7 @@ AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& accou
     if (starting) {
         // The column holds one letter: anything but "E" in the parameter means no waybill.
         header.set(QStringLiteral("IRSALIYEOLUSTUR"),
-                   param(parameters, 44) == QLatin1String("E") ? QStringLiteral("E") : QStringLiteral("H"));
+                   settings.waybillOnAccountChoice == QLatin1String("E") ? QStringLiteral("E") : QStringLiteral("H"));
         header.set(QStringLiteral("KDVORANI"), account.vatRate);
         header.set(QStringLiteral("ISTENENKARORANI"), account.profitRate);
         header.set(QStringLiteral("ISTENENISKONTOORANI"), account.discount);
@@ -331,7 +328,7 @@ QStringList ScreenBalance::panels() const
             QStringLiteral("K.Sayısı: ") + QString::number(rows)};
 }
 
-ScreenBalance refreshInvoiceAccountBalance(db::UnitOfWork& uow, const QString& company, const QString& account,
+ScreenBalance invoiceAccountBalance(db::UnitOfWork& uow, const QString& company, const QString& account,
                                            const QString& currency)
 {
     ScreenBalance b;
@@ -348,8 +345,6 @@ ScreenBalance refreshInvoiceAccountBalance(db::UnitOfWork& uow, const QString& c
     // Rounded to the kuruş, so that a sum's binary residue never reads as a debt.
     b.balance = roundMoney(b.debit - b.credit);
     b.rows = r->at(2).toLongLong();
-    accounts::storeCardBalance(uow, company, account,
-                               accounts::Balance{b.debit, b.credit, b.balance, accounts::balanceState(b.balance)});
     return b;
 }
 
@@ -381,10 +376,10 @@ void requireNumberUnused(db::UnitOfWork& uow, const QString& company, const RowV
 // ---- the overdue-balance block
 
 std::optional<QString> checkOverdueBalance(db::UnitOfWork& uow, const QString& company, const RowValues& header,
-                                           const ScreenParameters& parameters, const ScreenBalance& balance,
+                                           const DocumentSettings& settings, const ScreenBalance& balance,
                                            const QDate& today)
 {
-    if (param(parameters, 32) != QLatin1String("1") || header.text(QStringLiteral("FATURADURUMU")) != kNewInvoice ||
+    if (!settings.overdueBlock || header.text(QStringLiteral("FATURADURUMU")) != kNewInvoice ||
         !(balance.balance > 0))
         return std::nullopt;
     const QString account = header.text(QStringLiteral("CARIKOD"));
@@ -403,14 +398,14 @@ std::optional<QString> checkOverdueBalance(db::UnitOfWork& uow, const QString& c
     std::sort(dates.begin(), dates.end(), std::greater<>());
     const QDate d = dates.size() > 1 ? dates[1] : dates[0];
 
-    const int allowedDays = qRound(numberParam(parameters, 33));
+    const int allowedDays = settings.overdueDays;
     if (!(today > d.addDays(allowedDays)))
         return std::nullopt; // the earlier invoice is not overdue yet
 
     const QString message = QStringLiteral("En Son ") + formatDate(d) + QStringLiteral(" Tarihinde Kesilen Faturadan Dolayı Bakiye (") +
                             formatNumber(balance.balance, QStringLiteral("#,###.00")) +
                             QStringLiteral(" ) Göründüğünden Çıkış İşlemi Yapamazsınız");
-    if (param(parameters, 34) == QLatin1String("1"))
+    if (settings.overdueWarnOnly)
         return message;
     throw Refusal(message);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "documents/DocumentSettings.h"
 #include "documents/InvoicePosting.h"
 #include "foundation/ActionFlags.h"
 #include "foundation/RowValues.h"
-#include "foundation/ScreenParameters.h"
 #include "foundation/SignInContext.h"
 #include "foundation/db/Database.h"
 
@@ -91,8 +91,7 @@ QString priceLevelForType(const QString& invoiceType);
 
 // Numbering: the count of the company's invoices + 1; for a "SATIŞ FATURASI" with parameter 14
 // not "0" (and not empty), the count of the company's "SATIŞ FATURASI" invoices + parameter 14 + 1.
-QString proposeInvoiceNumber(db::UnitOfWork& uow, const QString& company, const QString& invoiceType,
-                             const QString& parameter14);
+QString proposeInvoiceNumber(db::UnitOfWork& uow, const QString& company, const QString& invoiceType, int offset);
 
 struct NewInvoice {
     RowValues header;         // every column the new header was stored with, KAYITNO included
@@ -105,7 +104,7 @@ struct NewInvoice {
 // codes, IRSALIYEOLUSTUR by parameter 64, EVRAKCINSI "FTR", the preset account's values and due
 // date, the preset kind's type), its number proposed, stored at once (the busy guard of other
 // users reads it); the caller's command commits it.
-NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const ScreenParameters& parameters,
+NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const DocumentSettings& settings,
                            const InvoicePreset& preset, const QDate& today);
 
 // ---- the account chosen for the invoice
@@ -133,11 +132,11 @@ struct AccountTerms {
     double discount = 0;      // ISKONTOORANI (0 when empty)
     QString autoItem;         // OTOSTOKKODU
 
-    static AccountTerms fromCard(const db::Row& card, const ScreenParameters& parameters);
+    static AccountTerms fromCard(const db::Row& card, const DocumentSettings& settings);
     // Terms for an invoice opened on a saved header: read from the header's account card, or
     // only the code when the company has no card of it.
     static AccountTerms forAccount(db::UnitOfWork& uow, const QString& company, const QString& code,
-                                   const ScreenParameters& parameters);
+                                   const DocumentSettings& settings);
 };
 
 // What choosing an account changed beyond the header's columns.
@@ -155,7 +154,7 @@ struct AccountApplied {
 // sets the type ("ALICI" sales, "SATICI" purchase, "GİDER" expense) with the account's own
 // price level where it has one, and VADETARIHI := today + the account's due days.
 AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& account, bool starting,
-                                    PresetKind presetKind, const ScreenParameters& parameters,
+                                    PresetKind presetKind, const DocumentSettings& settings,
                                     const QString& currentPriceLevel, const QDate& today);
 
 // ---- the account's balance as the invoice screen shows it
@@ -173,10 +172,10 @@ struct ScreenBalance {
     QStringList panels() const;
 };
 
-// The account's movements in the invoice's currency ("TL" when empty); the card's BORC,
-// ALACAK, BAKIYE and DURUM are written with that figure. Nothing is computed or written for an
-// empty code (all zero).
-ScreenBalance refreshInvoiceAccountBalance(db::UnitOfWork& uow, const QString& company, const QString& account,
+// The status panels' figure: the account's movements in the invoice's currency ("TL" when
+// empty). Nothing is written: the card keeps the balance of all its movements, which every
+// posting stores (ledger::recomputeAccounts). All zero for an empty code.
+ScreenBalance invoiceAccountBalance(db::UnitOfWork& uow, const QString& company, const QString& account,
                                            const QString& currency);
 
 // The per-account warnings are the account card's alerts (accounts::accountAlerts).
@@ -202,7 +201,7 @@ void requireNumberUnused(db::UnitOfWork& uow, const QString& company, const RowV
 // the allowed days nothing is refused: the earlier invoice is not overdue yet. The balance of
 // the card is never written here.
 std::optional<QString> checkOverdueBalance(db::UnitOfWork& uow, const QString& company, const RowValues& header,
-                                           const ScreenParameters& parameters, const ScreenBalance& balance,
+                                           const DocumentSettings& settings, const ScreenBalance& balance,
                                            const QDate& today);
 
 // ---- "İrsaliye Oluştur" and "TOPLU İRSALİYE"
@@ -213,9 +212,6 @@ std::optional<QString> checkOverdueBalance(db::UnitOfWork& uow, const QString& c
 // posting replaces it). The caller sets the field back to "H" on a refusal.
 void checkWaybillChoice(db::UnitOfWork& uow, const QString& company, const RowValues& header);
 
-// The explanation "TOPLU İRSALİYE" is neither typed nor removed by hand: refuses
-// (kCollectiveTextReserved) when `typed` brings it in or takes it away from `stored`.
-void checkExplanationChange(const QString& stored, const QString& typed);
 
 // ---- the header's own writes
 

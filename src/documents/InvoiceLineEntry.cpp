@@ -51,11 +51,9 @@ const QStringList& mergeKeyTexts()
     return columns;
 }
 
-QString trimmedParameter(const ScreenParameters& parameters, int position) { return parameters.value(position).trimmed(); }
-
-LineRules lineRulesOf(const ScreenParameters& parameters, const QDate& today, bool vatOnGross)
+LineRules lineRulesOf(const DocumentSettings& settings, const QDate& today, bool vatOnGross)
 {
-    LineRules rules = InvoiceParameters::from(parameters).lineRules;
+    LineRules rules = settings.lineRules;
     rules.today = today;
     rules.vatOnGrossWhenFullyDiscounted = vatOnGross;
     return rules;
@@ -146,16 +144,16 @@ HeaderTotals recomputeInvoiceTotals(db::UnitOfWork& uow, const QString& company,
 
 // ---- a new line
 
-void checkLineLimit(const ScreenParameters& parameters, const QString& invoiceType, int existingLines)
+void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType, int existingLines)
 {
-    const int limit = parameters.integer(41, 0);
+    const int limit = settings.maxLines;
     if (limit <= 0 || invoiceType == kPurchaseInvoice || existingLines < limit)
         return;
     throw Refusal(QStringLiteral("Bu Faturaya ") + QString::number(limit) +
                   QStringLiteral(" Kalem Malzemeden Fazla Giriş Yapamazsınız"));
 }
 
-RowValues newLineValues(const RowValues& header, const AccountTerms& account, const ScreenParameters& parameters,
+RowValues newLineValues(const RowValues& header, const AccountTerms& account, const DocumentSettings& settings,
                         const SignInContext& context, const QDate& today)
 {
     RowValues line;
@@ -180,7 +178,7 @@ RowValues newLineValues(const RowValues& header, const AccountTerms& account, co
     line.set(QStringLiteral("ALISVADEGUN"), double(account.dueDays));
     line.set(QStringLiteral("VADEGUNFARKI"), 0.0);
     line.set(QStringLiteral("VADELITUTAR"), 0.0);
-    line.set(QStringLiteral("GUNVADEORANI"), parseNumber(parameters.value(57, QStringLiteral("0"))).value_or(0.0));
+    line.set(QStringLiteral("GUNVADEORANI"), settings.defaultDueRate);
     return line;
 }
 
@@ -286,7 +284,7 @@ db::Row createItemForCode(db::UnitOfWork& uow, const SignInContext& context, con
 double availableForLine(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QString& item,
                         qint64 lineKey)
 {
-    InvoicePosting posting(uow, company, QString(), InvoiceParameters{});
+    InvoicePosting posting(uow, company, QString(), DocumentSettings{});
     const double stock = posting.availableStock(item, invoiceKey);
     const double others = db::variantNumber(
         uow.scalar(QStringLiteral("select sum(MIKTAR) from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? "
@@ -296,11 +294,10 @@ double availableForLine(db::UnitOfWork& uow, const QString& company, qint64 invo
 }
 
 std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& company, const QString& account,
-                                            qint64 invoiceKey, const RowValues& line, const QString& parameter10,
+                                            qint64 invoiceKey, const RowValues& line, PreviousPriceCheck check,
                                             const QString& priceFormat)
 {
-    const QString mode = parameter10.trimmed();
-    if ((mode != QLatin1String("1") && mode != QLatin1String("2")) || isBlank(line, QStringLiteral("TUTAR")))
+    if (check == PreviousPriceCheck::Off || isBlank(line, QStringLiteral("TUTAR")))
         return std::nullopt;
     const std::optional<db::Row> previous = uow.first(
         QStringLiteral("select first 1 TUTAR, ISLEMTARIHI from STOKHAREKETI where SIRKETKODU = ? and STOKNO = ? "
@@ -314,8 +311,8 @@ std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& 
         return std::nullopt;
     const double price = line.number(QStringLiteral("TUTAR"));
     const double before = previous->number(u"TUTAR");
-    const bool lower = mode == QLatin1String("1") && price < before;
-    const bool higher = mode == QLatin1String("2") && price > before;
+    const bool lower = check == PreviousPriceCheck::WarnWhenLower && price < before;
+    const bool higher = check == PreviousPriceCheck::WarnWhenHigher && price > before;
     if (!lower && !higher)
         return std::nullopt;
     const QString format = priceFormat.trimmed().isEmpty() ? kDefaultPriceFormat : priceFormat;
@@ -325,67 +322,145 @@ std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& 
            (lower ? QStringLiteral(") Altında") : QStringLiteral(") üstünde"));
 }
 
+namespace {
+
+// The parameter declaration of a column in a block: its name with a prefix and its type.
+QString blockParameter(const QString& table, const QString& prefix, const QString& column)
+{
+    const schema::ColumnDef* c = schema::findTable(table)->column(column.toStdString());
+    if (!c)
+        requireColumn(table, column);
+    return prefix + column + QLatin1Char(' ') + c->typeText() + QStringLiteral(" = ?");
+}
+
+// One request that locks the header, refuses a cancelled invoice or a line another user removed,
+// writes the line (a new key from the generator) and the header's totals. The statement depends
+// only on which line columns are written, so it is prepared once per kind of line.
+QString storeLineBlock(const QStringList& lineColumns)
+{
+    QStringList params{QStringLiteral("k integer = ?"), QStringLiteral("co varchar(10) = ?"), QStringLiteral("lk integer = ?")};
+    QStringList sets;
+    QStringList values;
+    for (const QString& c : lineColumns) {
+        params << blockParameter(kLines, QStringLiteral("l_"), c);
+        sets << c + QStringLiteral(" = :l_") + c;
+        values << QStringLiteral(":l_") + c;
+    }
+    QStringList totals;
+    for (const QString& c : headerTotalColumns()) {
+        params << blockParameter(QStringLiteral("FATURA"), QStringLiteral("h_"), c);
+        totals << c + QStringLiteral(" = :h_") + c;
+    }
+    params << QStringLiteral("cancelled varchar(20) = ?");
+    return QStringLiteral("execute block (") + params.join(QStringLiteral(", ")) +
+           QStringLiteral(") returns (st varchar(20), newkey integer) as begin "
+                          "  st = null; "
+                          "  select FATURADURUMU from FATURA where KAYITNO = :k and SIRKETKODU = :co with lock into :st; "
+                          "  if (row_count = 0) then begin newkey = -2; suspend; exit; end "
+                          "  if (st = cancelled) then begin newkey = -3; suspend; exit; end "
+                          "  if (lk is null) then begin "
+                          "    newkey = gen_id(AUTOINCFATURAHAREKETI, 1); "
+                          "    insert into FATURAHAREKETI (KAYITNO, ") +
+           lineColumns.join(QStringLiteral(", ")) + QStringLiteral(") values (:newkey, ") + values.join(QStringLiteral(", ")) +
+           QStringLiteral("); "
+                          "  end else begin "
+                          "    update FATURAHAREKETI set ") +
+           sets.join(QStringLiteral(", ")) +
+           QStringLiteral(" where KAYITNO = :lk and FATURAKAYITNO = :k and SIRKETKODU = :co; "
+                          "    if (row_count = 0) then begin newkey = -1; suspend; exit; end "
+                          "    newkey = lk; "
+                          "  end "
+                          "  update FATURA set ") +
+           totals.join(QStringLiteral(", ")) +
+           QStringLiteral(" where KAYITNO = :k and SIRKETKODU = :co; "
+                          "  suspend; "
+                          "end");
+}
+
+} // namespace
+
 StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
-                     const ScreenParameters& parameters, const QString& replacedItem, const QDate& today, bool vatOnGross)
+                     const DocumentSettings& settings, const QString& replacedItem, const QDate& today, bool vatOnGross,
+                     const std::optional<std::vector<RowValues>>& otherLines)
 {
     const QString company = context.companyCode;
     const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
     const QString type = header.text(QStringLiteral("FATURATURU"));
     const bool debit = isDebitSide(type);
-    const InvoiceParameters rules = InvoiceParameters::from(parameters);
     const qint64 lineKey = lineKeyOf(line);
 
-    // The invoice and, for a stored line, the line itself must be the company's.
-    readHeader(uow, company, key);
-    if (lineKey != 0 &&
-        !uow.first(QStringLiteral("select KAYITNO from FATURAHAREKETI where KAYITNO = ? and FATURAKAYITNO = ? and SIRKETKODU = ?"),
-                   {lineKey, key, sqlQuote(company)}))
-        throw Refusal(QStringLiteral("Fatura satırı bulunamadı. Satır başka bir kullanıcı tarafından silinmiş olabilir."));
+    // The invoice's other lines: as the screen holds them, or as stored.
+    std::vector<RowValues> others;
+    if (otherLines) {
+        others = *otherLines;
+    } else {
+        for (RowValues& l : readLines(uow, company, key))
+            if (lineKeyOf(l) != lineKey || lineKey == 0)
+                others.push_back(std::move(l));
+    }
 
     // The checks, before anything is written.
     const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
-    const bool warnNegative = trimmedParameter(parameters, 7) == QLatin1String("1");
+    const bool warnNegative = settings.warnNegativeStock;
     std::optional<double> available;
-    if (debit && !item.isEmpty() && !isBlank(line, QStringLiteral("MIKTAR")) &&
-        (warnNegative || rules.refuseNegativeStock == QLatin1String("1")))
-        available = availableForLine(uow, company, key, item, lineKey);
-    checkInvoiceLine(line, debit, rules, available);
+    if (debit && !item.isEmpty() && !isBlank(line, QStringLiteral("MIKTAR")) && (warnNegative || settings.refuseNegativeStock)) {
+        InvoicePosting posting(uow, company, QString(), DocumentSettings{});
+        double taken = 0;
+        for (const RowValues& o : others)
+            if (o.text(QStringLiteral("STOKKODU")).trimmed() == item)
+                taken += o.number(QStringLiteral("MIKTAR"));
+        available = posting.availableStock(item, key) - taken;
+    }
+    checkInvoiceLine(line, debit, settings, available);
 
     StoredLine out;
     if (available && warnNegative && *available - line.number(QStringLiteral("MIKTAR")) < 0)
         out.warnings << linetexts::kStockGoesNegative;
     if (debit) {
-        if (std::optional<QString> message =
-                previousPriceMessage(uow, company, header.text(QStringLiteral("CARIKOD")), key, line,
-                                     trimmedParameter(parameters, 10), parameters.value(12, kDefaultPriceFormat)))
+        if (std::optional<QString> message = previousPriceMessage(uow, company, header.text(QStringLiteral("CARIKOD")), key,
+                                                                  line, settings.previousPriceCheck, settings.priceFormat))
             out.warnings << *message;
     }
 
-    // The line as the invoice holds it, computed.
+    // The line as the invoice holds it, computed, and the header's totals with it.
     for (const char* c : {"FATURANO", "FATURATARIHI", "CARIKOD", "FATURATURU"})
         line.set(QString::fromLatin1(c), header.value(QString::fromLatin1(c)));
     line.set(QStringLiteral("FATURAKAYITNO"), key);
     line.set(QStringLiteral("SIRKETKODU"), company);
     stamp(line, context, today);
-    computeLine(line, lineRulesOf(parameters, today, vatOnGross));
+    computeLine(line, lineRulesOf(settings, today, vatOnGross));
+    line.remove(QStringLiteral("KAYITNO"));
+    line.fitTexts(kLines);
 
-    if (lineKey == 0) {
-        line.set(QStringLiteral("KAYITNO"), RecordNumbering::nextKey(uow, kLines));
-        insertRow(uow, kLines, line);
-    } else {
-        updateRow(uow, kLines, line);
-    }
+    std::vector<RowValues> all = others;
+    all.push_back(line);
+    out.totals.header = header;
+    out.totals.summary = computeHeader(out.totals.header, all);
+
+    QVariantList params{key, company, lineKey == 0 ? QVariant() : QVariant(lineKey)};
+    for (const auto& [column, value] : line.items())
+        params << value;
+    for (const QString& c : headerTotalColumns())
+        params << out.totals.header.value(c);
+    params << kCancelled;
+    const std::optional<db::Row> result = uow.first(storeLineBlock(line.columns()), params);
+    const qint64 stored = result ? result->integer(u"NEWKEY") : -2;
+    if (stored == -2)
+        throw Refusal(QStringLiteral("Fatura bulunamadı."));
+    if (stored == -3)
+        throw Refusal(QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız "));
+    if (stored == -1)
+        throw Refusal(QStringLiteral("Fatura satırı bulunamadı. Satır başka bir kullanıcı tarafından silinmiş olabilir."));
+    line.set(QStringLiteral("KAYITNO"), stored);
 
     // Serial numbers recorded on the invoice for the item the line held before it was re-picked;
     // while another line of the invoice still holds that item they stay.
     const QString replaced = replacedItem.trimmed();
     if (lineKey != 0 && !replaced.isEmpty() && replaced != item &&
-        !uow.first(QStringLiteral("select first 1 KAYITNO from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? "
-                                  "and STOKKODU = ? and KAYITNO <> ?"),
-                   {key, sqlQuote(company), replaced, lineKey}))
+        std::none_of(others.begin(), others.end(),
+                     [&](const RowValues& o) { return o.text(QStringLiteral("STOKKODU")).trimmed() == replaced; }))
         stock::removeReplacedItemSerials(uow, company, key, type, replaced);
 
-    out.totals = recomputeInvoiceTotals(uow, company, key);
     out.line = std::move(line);
     return out;
 }
@@ -438,7 +513,7 @@ void setLineDueDays(RowValues& line, const QString& days, const QDate& today)
 }
 
 int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                       const ScreenParameters& parameters, const QDate& today, bool vatOnGross)
+                       const DocumentSettings& settings, const QDate& today, bool vatOnGross)
 {
     const QString company = context.companyCode;
     readHeader(uow, company, invoiceKey);
@@ -463,7 +538,7 @@ int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64
         members.push_back(i);
     }
 
-    const LineRules rules = lineRulesOf(parameters, today, vatOnGross);
+    const LineRules rules = lineRulesOf(settings, today, vatOnGross);
     int removed = 0;
     for (const QStringList& groupKey : order) {
         const std::vector<size_t>& members = groups[groupKey];
@@ -489,13 +564,13 @@ int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64
 }
 
 int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                                const QString& group, double rate, const ScreenParameters& parameters,
+                                const QString& group, double rate, const DocumentSettings& settings,
                                 const QDate& today, bool vatOnGross)
 {
     const QString company = context.companyCode;
     readHeader(uow, company, invoiceKey);
     std::vector<RowValues> lines = readLines(uow, company, invoiceKey);
-    const int changed = applyGroupDiscount(lines, group, rate, lineRulesOf(parameters, today, vatOnGross));
+    const int changed = applyGroupDiscount(lines, group, rate, lineRulesOf(settings, today, vatOnGross));
     for (RowValues& line : lines) {
         if (line.text(QStringLiteral("GRUPKODU")) != group)
             continue;

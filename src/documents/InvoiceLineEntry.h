@@ -3,7 +3,7 @@
 #include "documents/InvoiceEntry.h"
 #include "documents/InvoicePosting.h"
 #include "foundation/RowValues.h"
-#include "foundation/ScreenParameters.h"
+#include "documents/DocumentSettings.h"
 #include "foundation/SignInContext.h"
 #include "foundation/db/Database.h"
 
@@ -61,13 +61,13 @@ HeaderTotals recomputeInvoiceTotals(db::UnitOfWork& uow, const QString& company,
 
 // The line limit (parameter 41 > 0, not for "ALIM FATURASI"): refuses "Bu Faturaya " + limit +
 // " Kalem Malzemeden Fazla Giriş Yapamazsınız" when the invoice already has that many lines.
-void checkLineLimit(const ScreenParameters& parameters, const QString& invoiceType, int existingLines);
+void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType, int existingLines);
 
 // A new line's values: the header's number, date, account, key and type, the company, user
 // and today; the header's general discount and VAT rate; zero second discount, multipliers and
 // special total; rates 1; due dates today; due days from the account; GUNVADEORANI from
 // parameter 57. No key yet: storeLine takes it from the generator when the line is first stored.
-RowValues newLineValues(const RowValues& header, const AccountTerms& account, const ScreenParameters& parameters,
+RowValues newLineValues(const RowValues& header, const AccountTerms& account, const DocumentSettings& settings,
                         const SignInContext& context, const QDate& today);
 
 // ---- finding the item
@@ -111,7 +111,7 @@ double availableForLine(db::UnitOfWork& uow, const QString& company, qint64 invo
 // invoice's own rows. Returns "Birim Fiyatınız (p) Bu Müşteriye Daha Önceden (D) verdiğiniz
 // Fiyatın (q) Altında" / "... üstünde", or nothing.
 std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& company, const QString& account,
-                                            qint64 invoiceKey, const RowValues& line, const QString& parameter10,
+                                            qint64 invoiceKey, const RowValues& line, PreviousPriceCheck check,
                                             const QString& priceFormat);
 
 struct StoredLine {
@@ -121,14 +121,17 @@ struct StoredLine {
 };
 
 // Stores a line of a saved header (FATURAHAREKETI): the line checks in their order (quantity,
-// price with parameter 39, stock not below zero with parameter 8 using the item's own available
-// stock, item code; refusals throw), the warnings, the stamp, the line computation with the
-// invoice's line rules, insert (a key from the generator) or update, the serial numbers of a
-// re-picked item (`replacedItem`) removed, and the header totals recomputed. `vatOnGross` is the
-// screen's "%100 İsk Yapılınca Tutardan KDv Hesapla" box.
+// price when zero prices are refused, stock not below zero when that is refused, using the item's
+// own available stock, item code; refusals throw), the warnings, the stamp, the line computation
+// with the invoice's line rules, then in one request: the header locked (a cancelled invoice or a
+// line another user removed refuses), the line inserted (a key from the generator) or updated,
+// and the header totals written. The serial numbers of a re-picked item (`replacedItem`) are
+// removed. `otherLines` are the invoice's other lines as the screen holds them (the header totals
+// and the stock checks count them); without them they are read. `vatOnGross` is the screen's
+// "%100 İsk Yapılınca Tutardan KDv Hesapla" box.
 StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
-                     const ScreenParameters& parameters, const QString& replacedItem, const QDate& today,
-                     bool vatOnGross = false);
+                     const DocumentSettings& settings, const QString& replacedItem, const QDate& today,
+                     bool vatOnGross = false, const std::optional<std::vector<RowValues>>& otherLines = std::nullopt);
 
 // Deletes stored lines of the invoice and recomputes the header totals.
 HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys);
@@ -154,13 +157,13 @@ void setLineDueDays(RowValues& line, const QString& days, const QDate& today);
 // entered in; the first line takes the summed quantity and is computed again, the others are
 // deleted, and the header totals recomputed. Returns the number of lines removed.
 int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                       const ScreenParameters& parameters, const QDate& today, bool vatOnGross = false);
+                       const DocumentSettings& settings, const QDate& today, bool vatOnGross = false);
 
 // "Markaya Göre Toplu İskonto Değiştirme": every stored line of the item group takes the first
 // discount rate, is computed again and stored; the header totals recomputed. Returns the
 // lines changed.
 int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                                const QString& group, double rate, const ScreenParameters& parameters,
+                                const QString& group, double rate, const DocumentSettings& settings,
                                 const QDate& today, bool vatOnGross = false);
 
 } // namespace prg::documents

@@ -1,46 +1,26 @@
 #pragma once
 
-#include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
+#include "documents/DocumentSettings.h"
 #include "foundation/RowValues.h"
-#include "foundation/ScreenParameters.h"
 #include "foundation/db/Database.h"
+#include "ledger/Ledger.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace prg::documents {
 
-// The invoice screen's parameters that posting reads, by their positions.
-struct InvoiceParameters {
-    QString perCurrency;           // 11  "1": account and cash rows per currency total
-    QString postMovements;         // 26  "0": saving writes no stock rows
-    QString purchasePriceToCard;   // 28  "1": a purchase invoice's unit price becomes the item's 3rd purchase price
-    QString salesPriceToCard;      // 29  "1": a sales invoice's unit price becomes the item's 3rd sale price
-    QString alwaysTl;              // 36  "1": account, cash and bank rows in "TL"
-    QString creditLimitCheck;      // 40  "E": the credit limit is checked at posting
-    QString salesDueDates;         // 54  "E": debit-side invoices average their sales due dates
-    QString purchaseDueDates;      // 55  "E": debit-side invoices average their purchase due dates
-    QString refuseNegativeStock;   // 8   "1": a debit-side line may not take the stock below zero
-    QString zeroPriceAllowed;      // 39  "H": a line without a price is refused
-    QString changeDays;            // 50  days after the last change within which an invoice may change
-    LineRules lineRules;           // 37, 38, 74 to 78
-
-    // From the screen's parameter values (index 0 holds parameter 1); missing positions are empty.
-    static InvoiceParameters fromPositions(const QStringList& values);
-    static InvoiceParameters from(const ScreenParameters& parameters);
-    // The invoice screen's parameter declaration: its name and the defaults of positions 41, 50, 57.
-    static ScreenParameterLayout screenLayout();
-};
-
 // The checks a line passes before it is stored or posted, in their order: a quantity, a
-// price when parameter 39 is "H", stock that does not go below zero on a debit-side invoice
-// when parameter 8 is "1" (`available` is what the item may still give, without this line),
-// and an item code. Throws the refusal with the line's message.
-void checkInvoiceLine(const RowValues& line, bool debitSide, const InvoiceParameters& parameters,
+// price when zero prices are refused, stock that does not go below zero on a debit-side
+// invoice when that is refused (`available` is what the item may still give, without this
+// line), and an item code. Throws the refusal with the line's message.
+void checkInvoiceLine(const RowValues& line, bool debitSide, const DocumentSettings& settings,
                       std::optional<double> available);
 
 // The bank account a card payment goes into.
@@ -54,19 +34,46 @@ struct PostingOptions {
     bool manualDueDate = false;        // "Vade Tarihini Manuel Doldur": keep the typed due date
     bool managerCodeGiven = false;     // the manager code lets the credit limit be exceeded
     std::optional<BankAccount> bank;   // chosen with "Banka Arama" for a "K.Kartı" invoice
+    // The header's columns as the screen shows them, written with the posting (the key, the
+    // company, the state and the link are the posting's own and are never taken from here).
+    RowValues headerEdits;
 };
 
 struct PostingResult {
-    accounts::Balance balance;   // the account's balance in the invoice's currency, as stored
+    ledger::CardBalance balance;  // the account's balance as stored on its card
     bool wroteWaybill = false;
     int stockRows = 0;
+    RowValues header;             // the header as written
 };
 
-// The stock row and the account row posting writes for an invoice, without their keys: for
-// writers that build the same rows in bulk.
-RowValues invoiceStockRow(const RowValues& header, const RowValues& line, const QString& company);
-RowValues invoiceAccountRow(const RowValues& header, const QString& kind, double amount, const QString& currency, bool debit,
-                            const QString& note, const QString& company, const QString& user, const QDate& today);
+// The explanation "TOPLU İRSALİYE" marks an invoice made from several waybills and is neither
+// typed nor removed by hand: refuses when `typed` brings it in or takes it away from `stored`.
+void checkExplanationChange(const QString& stored, const QString& typed);
+
+// ---- the entries an invoice calls for
+
+// The link of an invoice's derived rows.
+inline ledger::Link invoiceLink(qint64 key) { return {ledger::Source::Invoice, key}; }
+
+// One stock movement per line (the invoice's number, date, account and type; the line's item,
+// quantity, TL unit price and total, discount, VAT, currency, units and special fields).
+std::vector<ledger::StockEntry> invoiceStockEntries(const RowValues& header, const std::vector<RowValues>& lines);
+
+// The account, cash and bank rows of an invoice and its currency totals: "Fatura" (the
+// invoice's side), "Nakit" with a cash row for "Kapalı", "Havale" with a bank row for
+// "K.Kartı"; once per currency total in per-currency mode. `header` is the invoice as posted
+// (its grand total computed), `totals` its currency totals.
+struct InvoiceMoneyEntries {
+    std::vector<ledger::AccountEntry> account;
+    std::vector<ledger::CashEntry> cash;
+    std::vector<ledger::BankEntry> bank;
+};
+InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& header, const std::vector<CurrencyTotal>& totals,
+                                        const DocumentSettings& settings, const std::optional<BankAccount>& bank);
+
+// Whether an invoice writes stock movements: the settings' switch, and not for an invoice of
+// several waybills ("TOPLU İRSALİYE"), whose goods the waybills already moved.
+bool invoiceMovesStock(const RowValues& header, const DocumentSettings& settings);
 
 // What the first press of "Değiştir" found: whether the invoice's waybill will be written
 // again when the change is saved (the screen sets IRSALIYEOLUSTUR to "E"), and whether a
@@ -77,18 +84,19 @@ struct ChangeStart {
 };
 
 // Saving, changing, cancelling and abandoning an invoice, inside the caller's unit of work.
-// Every command starts by locking the invoice's header row, so that a second user doing
-// the same gets a lock conflict instead of a second set of rows; every check comes before
-// the first write, so a refusal (prg::Refusal) leaves the database as it was; and the
-// caller's unit of work makes a database error leave nothing half-written.
+// Every command starts by locking the invoice's header row before it reads it, so that a second
+// user doing the same gets a lock conflict instead of a second set of rows, and re-checks the
+// state it relies on under the lock; every check comes before the first write, so a refusal
+// (prg::Refusal) leaves the database as it was; and the caller's unit of work makes a database
+// error leave nothing half-written. The rows themselves are written and removed by the ledger.
 class InvoicePosting {
 public:
-    InvoicePosting(db::UnitOfWork& uow, QString company, QString userName, InvoiceParameters parameters,
+    InvoicePosting(db::UnitOfWork& uow, QString company, QString userName, DocumentSettings settings,
                    QDate today = QDate::currentDate());
 
     // Posts (or posts again) a saved invoice: removes every row an earlier posting of it wrote
-    // and writes stock, account, cash or bank rows, currency totals, due dates, the account's
-    // balance and, when asked for, its waybill, from the invoice as it stands.
+    // and writes stock, account, cash or bank rows, currency totals, due dates, the balances and,
+    // when asked for, its waybill, from the invoice as it stands.
     PostingResult post(qint64 key, const PostingOptions& options = {});
 
     // The checks of the first "Değiştir"; nothing is written (the old posting stays until the
@@ -102,34 +110,32 @@ public:
     // Abandoning a new, never posted invoice: its lines, anything derived and the header go.
     void abandonNew(qint64 key);
 
-    // The stock a debit-side line may still take of an item: opening + receipts - issues
-    // from the movements themselves, plus what this invoice already issued of it.
+    // The stock a debit-side line may still take of each item: opening + receipts - issues
+    // from the movements themselves, plus what this invoice already issued of it. One request
+    // for all the items.
+    std::map<QString, double> availableStock(const QStringList& itemCodes, qint64 invoiceKey);
     double availableStock(const QString& itemCode, qint64 invoiceKey);
 
-    // The credit limit (parameter 40 "E", unless the manager code was given): refuses when the
+    // The credit limit (when checked, unless the manager code was given): refuses when the
     // account's debit balance in the invoice's currency, without this invoice's own rows, plus
     // the header's grand total exceeds the card's limit. Nothing is written.
     void checkCreditLimit(const RowValues& header, qint64 key, const PostingOptions& options);
 
-private:
+    // The header locked for this unit of work and read under the lock; a refusal when the
+    // company has no such invoice.
     RowValues lockAndRead(qint64 key);
+
+private:
     std::vector<RowValues> readLines(qint64 key);
     void checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key, bool movesStock);
     std::optional<BankAccount> previousBank(qint64 key);
-    QStringList removeDerivedRows(qint64 key);
-    void writeStockRow(const RowValues& header, const RowValues& line);
-    void writeAccountRow(const RowValues& header, const QString& kind, double amount, const QString& currency,
-                         bool debit, const QString& note);
-    void writeCashRow(const RowValues& header, double amount, const QString& currency, bool income);
-    void writeBankRow(const RowValues& header, const BankAccount& bank, const QString& currency, bool debitSide);
     bool writeWaybill(const RowValues& header, const std::vector<RowValues>& lines);
-    accounts::Balance storeBalance(const RowValues& header);
-    QString accountCurrency(const RowValues& header) const;
+    void writePricesToCards(qint64 key, const QString& type);
 
     db::UnitOfWork& m_uow;
     QString m_company;
     QString m_user;
-    InvoiceParameters m_params;
+    DocumentSettings m_settings;
     QDate m_today;
 };
 

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
+#include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -15,37 +16,11 @@ const QString kCardNeedsBank =
     QStringLiteral("Kredi kartı ile ödenen fatura için önce Banka Arama ile bir banka hesabı seçmelisiniz.");
 const QString kCancelledNoChange = QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız ");
 
-// A savepoint inside the caller's unit of work: the header's edits and the posting are undone
-// together when the posting refuses, so a refused save leaves the invoice as it was stored,
-// while the caller's unit of work stays usable.
-void setSavepoint(db::UnitOfWork& uow) { uow.execute(QStringLiteral("savepoint PRG_INVOICE_SAVE")); }
-void releaseSavepoint(db::UnitOfWork& uow) { uow.execute(QStringLiteral("release savepoint PRG_INVOICE_SAVE")); }
-void undoToSavepoint(db::UnitOfWork& uow)
-{
-    uow.execute(QStringLiteral("rollback to savepoint PRG_INVOICE_SAVE"));
-    releaseSavepoint(uow);
-}
-
 QString currencyOf(const RowValues& header)
 {
     const QString c = header.text(QStringLiteral("DOVIZPARABIRIMI")).trimmed();
     return c.isEmpty() ? QStringLiteral("TL") : c;
 }
-
-} // namespace
-
-InvoiceSave::InvoiceSave(db::UnitOfWork& uow, const SignInContext& context, const ScreenParameters& parameters,
-                         const ActionFlags& flags, Messages& messages, QDate today)
-    : m_uow(uow)
-    , m_context(context)
-    , m_parameters(parameters)
-    , m_flags(flags)
-    , m_messages(messages)
-    , m_today(today)
-{
-}
-
-namespace {
 
 // The summary the save asks about (or, finishing a change, shows), line by line, each followed
 // by an empty line.
@@ -69,12 +44,60 @@ QString summaryText(const RowValues& h, bool perCurrencyDiffers, bool withQuesti
     return lines.join(QLatin1Char('\n'));
 }
 
+// A short read-only unit of work for the reads between two questions.
+template<typename F>
+auto reading(db::Database& db, F&& f)
+{
+    db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
+    return f(uow);
+}
+
+qint64 keyOf(const RowValues& header) { return header.value(QStringLiteral("KAYITNO")).toLongLong(); }
+
+bool waybillQuestionApplies(const RowValues& header)
+{
+    return !isBlank(header, QStringLiteral("IRSALIYEO")) && dayOf(header, QStringLiteral("IRSALIYETARIHI")).isValid() &&
+           header.text(QStringLiteral("IRSALIYEOLUSTUR")) != QLatin1String("E") &&
+           header.text(QStringLiteral("ACIKLAMA")).trimmed() != kCollectiveWaybill;
+}
+
 } // namespace
 
-SaveResult InvoiceSave::save(const RowValues& given, SaveState& state, const BankChooser& chooseBank)
+InvoiceSave::InvoiceSave(db::Database& db, const SignInContext& context, const DocumentSettings& settings,
+                         const ActionFlags& flags, Messages& messages, QDate today)
+    : m_db(db)
+    , m_context(context)
+    , m_settings(settings)
+    , m_flags(flags)
+    , m_messages(messages)
+    , m_today(today)
+{
+}
+
+InvoicePosting InvoiceSave::posting(db::UnitOfWork& uow, const SaveState* state) const
+{
+    DocumentSettings s = m_settings;
+    if (state)
+        s.lineRules.vatOnGrossWhenFullyDiscounted = state->vatOnGross;
+    return InvoicePosting(uow, m_context.companyCode, m_context.userName, s, m_today);
+}
+
+void InvoiceSave::checkFields(const RowValues& header) const
+{
+    if (header.text(QStringLiteral("FATURATURU")).trimmed().isEmpty())
+        throw MissingField(savetexts::kTypeEmpty, QStringLiteral("FATURATURU"));
+    if (!dayOf(header, QStringLiteral("FATURATARIHI")).isValid())
+        throw MissingField(savetexts::kDateEmpty, QStringLiteral("FATURATARIHI"));
+    if (isBlank(header, QStringLiteral("FATURANO")))
+        throw MissingField(savetexts::kNumberEmpty, QStringLiteral("FATURANO"));
+    if (isBlank(header, QStringLiteral("CARIKOD")))
+        throw MissingField(savetexts::kAccountEmpty, QStringLiteral("CARIKOD"));
+}
+
+std::optional<SaveAnswers> InvoiceSave::ask(const RowValues& header, SaveState& state, const BankChooser& chooseBank)
 {
     const QString& company = m_context.companyCode;
-    RowValues header = given;
+    const qint64 key = keyOf(header);
 
     // 1-2. The right, the type and payment kind, the editing state.
     m_flags.require(Action::Save);
@@ -87,68 +110,58 @@ SaveResult InvoiceSave::save(const RowValues& given, SaveState& state, const Ban
     if (!state.editing)
         throw Refusal(savetexts::kLocked);
 
-    const qint64 key = header.value(QStringLiteral("KAYITNO")).toLongLong();
-    const std::optional<RowValues> stored = readInvoiceHeader(m_uow, company, key);
-    if (!stored)
-        throw Refusal(kNotFound);
-    const QString storedState = stored->text(QStringLiteral("FATURADURUMU"));
-    if (storedState == kCancelled)
-        throw Refusal(kCancelledNoChange);
-    const bool isNew = storedState == kNewInvoice;
-    header.set(QStringLiteral("FATURADURUMU"), storedState);
-
-    // 3. The summary. The per-currency remark compares the first currency total of the lines
-    // as they stand with the grand total, as the posting will.
+    // 3. The summary. The per-currency remark compares the first currency total of the lines as
+    // they stand with the grand total, as the posting will.
+    QString storedState;
     bool perCurrencyDiffers = false;
-    if (m_parameters.value(11).trimmed() == QLatin1String("1")) {
-        const std::vector<CurrencyTotal> totals = currencyTotals(readInvoiceLines(m_uow, company, key));
-        perCurrencyDiffers = !totals.empty() && roundMoney(totals.front().currencyTotal) !=
-                                                    roundMoney(header.number(QStringLiteral("GENELTOPLAM")));
-    }
+    reading(m_db, [&](db::UnitOfWork& uow) {
+        const std::optional<db::Row> stored = uow.first(
+            QStringLiteral("select FATURADURUMU from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, company});
+        if (!stored)
+            throw Refusal(kNotFound);
+        storedState = stored->text(u"FATURADURUMU");
+        if (storedState == kCancelled)
+            throw Refusal(kCancelledNoChange);
+        if (m_settings.perCurrency) {
+            const std::vector<CurrencyTotal> totals = currencyTotals(readInvoiceLines(uow, company, key));
+            perCurrencyDiffers = !totals.empty() && roundMoney(totals.front().currencyTotal) !=
+                                                        roundMoney(header.number(QStringLiteral("GENELTOPLAM")));
+        }
+    });
+    const bool isNew = storedState == kNewInvoice;
     if (state.finishingChange && !isNew)
         m_messages.inform(summaryText(header, perCurrencyDiffers, false));
     else if (!m_messages.ask(summaryText(header, perCurrencyDiffers, true)))
-        return SaveResult{};
+        return std::nullopt;
 
     // 4. The fields every invoice needs.
-    if (type.trimmed().isEmpty())
-        throw MissingField(savetexts::kTypeEmpty, QStringLiteral("FATURATURU"));
-    if (!dayOf(header, QStringLiteral("FATURATARIHI")).isValid())
-        throw MissingField(savetexts::kDateEmpty, QStringLiteral("FATURATARIHI"));
-    if (isBlank(header, QStringLiteral("FATURANO")))
-        throw MissingField(savetexts::kNumberEmpty, QStringLiteral("FATURANO"));
-    if (isBlank(header, QStringLiteral("CARIKOD")))
-        throw MissingField(savetexts::kAccountEmpty, QStringLiteral("CARIKOD"));
-    if (header.contains(QStringLiteral("ACIKLAMA")))
-        checkExplanationChange(stored->text(QStringLiteral("ACIKLAMA")), header.text(QStringLiteral("ACIKLAMA")));
+    checkFields(header);
 
-    SaveResult result;
-
-    // 5. The overdue block, with the balance the screen last computed for this account (read
-    // again, without writing, when the screen's figure belongs to another account).
-    if (isNew) {
-        ScreenBalance balance = state.balance;
-        const QString account = header.text(QStringLiteral("CARIKOD")).trimmed();
-        if (balance.account.trimmed() != account) {
-            const accounts::Balance b = accounts::sumAccountMovements(m_uow, company, account, currencyOf(header));
-            balance = ScreenBalance{account, b.debit, b.credit, roundMoney(b.balance), 0};
+    SaveAnswers answers;
+    reading(m_db, [&](db::UnitOfWork& uow) {
+        // 5. The overdue block, with the balance the screen last computed for this account (read
+        // again when the screen's figure belongs to another account).
+        RowValues asStored = header;
+        asStored.set(QStringLiteral("FATURADURUMU"), storedState);
+        if (isNew) {
+            ScreenBalance balance = state.balance;
+            const QString account = header.text(QStringLiteral("CARIKOD")).trimmed();
+            if (balance.account.trimmed() != account)
+                balance = invoiceAccountBalance(uow, company, account, currencyOf(header));
+            if (const std::optional<QString> warning = checkOverdueBalance(uow, company, asStored, m_settings, balance, m_today))
+                answers.warnings << *warning;
         }
-        if (const std::optional<QString> warning = checkOverdueBalance(m_uow, company, header, m_parameters, balance, m_today))
-            result.warnings << *warning;
-    }
-
-    // 6. The credit limit, with the ledger's own check.
-    InvoiceParameters postingParameters = InvoiceParameters::from(m_parameters);
-    postingParameters.lineRules.vatOnGrossWhenFullyDiscounted = state.vatOnGross;
-    InvoicePosting posting(m_uow, company, m_context.userName, postingParameters, m_today);
-    PostingOptions options;
-    options.manualDueDate = state.manualDueDate;
-    options.managerCodeGiven = state.managerCodeGiven;
-    posting.checkCreditLimit(header, key, options);
-
-    // 8. The number unused among the sales invoices.
-    if (isNew && m_parameters.value(13).trimmed() == QLatin1String("1"))
-        requireNumberUnused(m_uow, company, header);
+        // 6. The credit limit, with the ledger's own check.
+        PostingOptions options;
+        options.managerCodeGiven = state.managerCodeGiven;
+        posting(uow, &state).checkCreditLimit(header, key, options);
+        // 7. The customer's SMS needs the account's mobile number, before anything is written.
+        if (isNew && m_settings.smsOnSave)
+            answers.smsNumber = requireSmsMobileNumber(uow, company, header.text(QStringLiteral("CARIKOD")));
+        // 8. The number unused among the sales invoices.
+        if (isNew && m_settings.checkDuplicateNumber)
+            requireNumberUnused(uow, company, header);
+    });
 
     // 9. A bank account for a card payment: a new invoice asks for one; a change keeps the bank
     // of its earlier posting unless another one was chosen.
@@ -158,63 +171,81 @@ SaveResult InvoiceSave::save(const RowValues& given, SaveState& state, const Ban
         if (!state.bank)
             throw Refusal(kCardNeedsBank);
     }
-    options.bank = state.bank;
+    answers.bank = state.bank;
 
-    // 10. The waybill question.
-    const bool collective = header.text(QStringLiteral("ACIKLAMA")).trimmed() == kCollectiveWaybill;
-    if (!isBlank(header, QStringLiteral("IRSALIYEO")) && dayOf(header, QStringLiteral("IRSALIYETARIHI")).isValid() &&
-        header.text(QStringLiteral("IRSALIYEOLUSTUR")) != QLatin1String("E") && !collective) {
-        if (m_messages.ask(savetexts::kWaybillQuestion)) {
-            // The same guard as choosing "E" by hand: no second waybill of this account,
-            // number and date.
-            checkWaybillChoice(m_uow, company, header);
-            header.set(QStringLiteral("IRSALIYEOLUSTUR"), QStringLiteral("E"));
-        } else {
-            header.set(QStringLiteral("IRSALIYEOLUSTUR"), QStringLiteral("H"));
-        }
+    // 10. The waybill question; Yes runs the same guard as choosing "E" by hand (no second
+    // waybill of this account, number and date).
+    if (waybillQuestionApplies(header)) {
+        answers.createWaybill = m_messages.ask(savetexts::kWaybillQuestion);
+        if (*answers.createWaybill)
+            reading(m_db, [&](db::UnitOfWork& uow) { checkWaybillChoice(uow, company, header); });
     }
+    return answers;
+}
 
-    // 11-12. The header as the screen shows it, then the posting (with the waybill when asked
-    // for), in one step that a refusal of the posting undoes as a whole.
-    setSavepoint(m_uow);
-    try {
-        storeHeaderChanges(m_uow, m_context, header, m_today);
-        result.posting = posting.post(key, options);
-    } catch (const Refusal&) {
-        undoToSavepoint(m_uow);
-        throw;
-    }
-    releaseSavepoint(m_uow);
+SaveResult InvoiceSave::post(db::UnitOfWork& uow, const RowValues& given, SaveState& state, const SaveAnswers& answers)
+{
+    const QString& company = m_context.companyCode;
+    const qint64 key = keyOf(given);
+    m_flags.require(Action::Save);
+    checkFields(given);
 
+    RowValues edits = given;
+    if (answers.createWaybill && waybillQuestionApplies(given))
+        edits.set(QStringLiteral("IRSALIYEOLUSTUR"), *answers.createWaybill ? QStringLiteral("E") : QStringLiteral("H"));
+
+    InvoicePosting p = posting(uow, &state);
+    // The header locked before anything is read: what another user did meanwhile (a
+    // cancellation, a save) is what this save sees.
+    const RowValues stored = p.lockAndRead(key);
+    const QString storedState = stored.text(QStringLiteral("FATURADURUMU"));
+    if (storedState == kCancelled)
+        throw Refusal(kCancelledNoChange);
+    const bool isNew = storedState == kNewInvoice;
+    if (isNew && m_settings.checkDuplicateNumber)
+        requireNumberUnused(uow, company, edits);
+    if (edits.text(QStringLiteral("IRSALIYEOLUSTUR")) == QLatin1String("E") && answers.createWaybill.value_or(false))
+        checkWaybillChoice(uow, company, edits);
+    if (given.text(QStringLiteral("ACIKKAPALI")) == kCard && isNew && !answers.bank)
+        throw Refusal(kCardNeedsBank);
+
+    PostingOptions options;
+    options.manualDueDate = state.manualDueDate;
+    options.managerCodeGiven = state.managerCodeGiven;
+    options.bank = answers.bank;
+    options.headerEdits = edits;
+
+    SaveResult result;
+    result.posting = p.post(key, options);
     result.saved = true;
-    result.header = *readInvoiceHeader(m_uow, company, key);
+    result.header = result.posting.header;
+    result.warnings = answers.warnings;
+    result.smsNumber = answers.smsNumber;
     state.editing = false;
-    state.balance = refreshInvoiceAccountBalance(m_uow, company, result.header.text(QStringLiteral("CARIKOD")),
-                                                 result.header.text(QStringLiteral("DOVIZPARABIRIMI")));
+    state.bank = answers.bank;
+    state.balance = invoiceAccountBalance(uow, company, result.header.text(QStringLiteral("CARIKOD")),
+                                          result.header.text(QStringLiteral("DOVIZPARABIRIMI")));
     return result;
 }
 
-ChangeStart InvoiceSave::beginChange(qint64 key)
+ChangeStart InvoiceSave::beginChange(db::UnitOfWork& uow, qint64 key)
 {
     m_flags.require(Action::Change);
-    InvoicePosting posting(m_uow, m_context.companyCode, m_context.userName, InvoiceParameters::from(m_parameters), m_today);
-    return posting.beginChange(key);
+    return posting(uow).beginChange(key);
 }
 
-bool InvoiceSave::cancel(qint64 key)
+bool InvoiceSave::confirmCancel()
 {
     m_flags.require(Action::Special2);
-    if (!m_messages.ask(invoicetexts::kCancelQuestion))
-        return false;
-    InvoicePosting posting(m_uow, m_context.companyCode, m_context.userName, InvoiceParameters::from(m_parameters), m_today);
-    posting.cancel(key);
-    return true;
+    return m_messages.ask(invoicetexts::kCancelQuestion);
 }
 
-void InvoiceSave::abandon(qint64 key)
+void InvoiceSave::cancel(db::UnitOfWork& uow, qint64 key)
 {
-    InvoicePosting posting(m_uow, m_context.companyCode, m_context.userName, InvoiceParameters::from(m_parameters), m_today);
-    posting.abandonNew(key);
+    m_flags.require(Action::Special2);
+    posting(uow).cancel(key);
 }
+
+void InvoiceSave::abandon(db::UnitOfWork& uow, qint64 key) { posting(uow).abandonNew(key); }
 
 } // namespace prg::documents

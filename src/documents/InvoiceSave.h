@@ -6,7 +6,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Refusal.h"
 #include "foundation/RowValues.h"
-#include "foundation/ScreenParameters.h"
+#include "documents/DocumentSettings.h"
 #include "foundation/SignInContext.h"
 #include "foundation/db/Database.h"
 
@@ -17,9 +17,10 @@
 #include <optional>
 
 // The invoice screen's save, change, cancel and close commands as rules without widgets: the
-// steps of saving in their order with their messages and questions (asked through Messages),
-// then the posting of the ledger (InvoicePosting) in the same unit of work. Every refusal comes
-// before the posting writes anything; the header's own edits are written right before posting.
+// steps of saving in their order with their messages and questions (asked through Messages)
+// while no unit of work is open, then the posting of the ledger (InvoicePosting) in the
+// command's one unit of work, with the header's own edits. Every refusal comes before anything
+// is written.
 namespace prg::documents {
 
 namespace savetexts {
@@ -53,7 +54,10 @@ struct SaveResult {
     bool saved = false;        // false: the user answered No to the summary (nothing written)
     RowValues header;          // the header as stored after posting
     PostingResult posting;
-    QStringList warnings;      // messages only (overdue balance with parameter 34 "1")
+    QStringList warnings;      // messages only (an overdue balance with the warn-only block)
+    // Step 7: the mobile number the customer's SMS goes to once the save has committed (a new
+    // invoice with parameter 71 "E"); see InvoiceSms.h.
+    std::optional<QString> smsNumber;
 };
 
 // A required field left empty (step 4): the column to focus travels with the refusal.
@@ -70,41 +74,64 @@ private:
     QString m_column;
 };
 
+// The questions of a save, answered before its unit of work opens (no dialog is ever shown while
+// a unit of work holds locks).
+struct SaveAnswers {
+    std::optional<bool> createWaybill;   // the waybill question, when it was asked
+    std::optional<BankAccount> bank;     // the bank chosen for a new card invoice
+    QStringList warnings;                // shown after the save (the warn-only overdue block)
+    std::optional<QString> smsNumber;    // step 7: the mobile number the customer's SMS goes to
+};
+
 class InvoiceSave {
 public:
     // Opens the bank search for a "K.Kartı" invoice (step 9); nothing when the user cancels.
     using BankChooser = std::function<std::optional<BankAccount>()>;
 
-    InvoiceSave(db::UnitOfWork& uow, const SignInContext& context, const ScreenParameters& parameters,
-                const ActionFlags& flags, Messages& messages, QDate today = QDate::currentDate());
+    InvoiceSave(db::Database& db, const SignInContext& context, const DocumentSettings& settings, const ActionFlags& flags,
+                Messages& messages, QDate today = QDate::currentDate());
 
-    // "Kaydet" (F5), and the second "Değiştir": the steps in their order. `header` is the header
-    // as the screen shows it (KAYITNO included; the columns the user changed are written before
-    // posting). 1 save right; 2 type, payment kind, editing state; 3 the summary question (No:
-    // nothing happens); 4 type, date, number, account filled (MissingField); 5 the overdue block
-    // (new invoice, parameter 32 "1", positive balance); 6 the credit limit (parameter 40 "E");
-    // 8 the number unused (new invoice, parameter 13 "1"); 9 a bank for "K.Kartı" (a new invoice
-    // asks the chooser, a change keeps the bank of its earlier posting); 10 the waybill question
-    // (waybill number and date filled, IRSALIYEOLUSTUR not "E", not "TOPLU İRSALİYE"); 11-12
-    // posting with the waybill when IRSALIYEOLUSTUR is "E". The SMS of step 7 is not sent here.
-    SaveResult save(const RowValues& header, SaveState& state, const BankChooser& chooseBank);
+    // "Kaydet" (F5), and the second "Değiştir", first part: the checks and questions in their
+    // order, with no unit of work open (each read runs in a short read-only unit of its own).
+    // `header` is the header as the screen shows it (KAYITNO included). 1 save right; 2 type,
+    // payment kind, editing state; 3 the summary question (No: nothing happens, nothing is
+    // returned); 4 type, date, number, account filled (MissingField); 5 the overdue block (new
+    // invoice with the block on, positive balance; a warn-only block adds a warning to `state`);
+    // 6 the credit limit; 8 the number unused (new invoice, duplicate check on); 9 a bank for
+    // "K.Kartı" (a new invoice asks the chooser, a change keeps the bank of its earlier
+    // posting); 10 the waybill question (waybill number and date filled, IRSALIYEOLUSTUR not
+    // "E", not "TOPLU İRSALİYE"). Step 7 (a new invoice that sends an SMS) only requires the
+    // account's mobile number; the caller sends the SMS after the unit of work committed.
+    std::optional<SaveAnswers> ask(const RowValues& header, SaveState& state, const BankChooser& chooseBank);
+
+    // The second part, in the command's one unit of work, without any dialog: the header locked
+    // and read, the checks that other users' work could have changed made again under the lock
+    // (state, fields, the number, the waybill choice, the credit limit), then the header's edits
+    // and the posting written together (11-12; the waybill when IRSALIYEOLUSTUR is "E"). A
+    // refusal writes nothing.
+    SaveResult post(db::UnitOfWork& uow, const RowValues& header, SaveState& state, const SaveAnswers& answers);
 
     // The first "Değiştir" on a saved invoice: the change checks (change right, the invoice's
-    // kind, state and the days of parameter 50), nothing written.
-    ChangeStart beginChange(qint64 key);
+    // kind, state and the days allowed), nothing written.
+    ChangeStart beginChange(db::UnitOfWork& uow, qint64 key);
 
-    // "Faturayı İptal Et" after kCancelQuestion (No: nothing happens); special right 2.
-    bool cancel(qint64 key);
+    // "Faturayı İptal Et": special right 2, then kCancelQuestion (No: false). No unit of work open.
+    bool confirmCancel();
+    // ... and the cancellation itself, in the command's unit of work.
+    void cancel(db::UnitOfWork& uow, qint64 key);
 
     // "İptal" (F3) on a new invoice, "Sil " on a new invoice, closing with No: the header, its
     // lines and anything derived are removed. A saved invoice is refused with kOldInvoiceCancelHint.
-    void abandon(qint64 key);
+    void abandon(db::UnitOfWork& uow, qint64 key);
 
 private:
-    db::UnitOfWork& m_uow;
+    InvoicePosting posting(db::UnitOfWork& uow, const SaveState* state = nullptr) const;
+    void checkFields(const RowValues& header) const;
+
+    db::Database& m_db;
     // Copies: a save may outlive the values it was made from.
     SignInContext m_context;
-    ScreenParameters m_parameters;
+    DocumentSettings m_settings;
     ActionFlags m_flags;
     Messages& m_messages;
     QDate m_today;

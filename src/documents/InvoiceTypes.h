@@ -1,18 +1,21 @@
 #pragma once
 
+#include "ledger/Links.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace prg::documents {
 
-// The six invoice types. A debit-side invoice debits the account and issues stock; a
-// credit-side one credits the account and receives stock.
-inline const QString kSalesInvoice = QStringLiteral("SATIŞ FATURASI");
-inline const QString kPurchaseReturnInvoice = QStringLiteral("ALIM İADE FATURASI");
-inline const QString kIncomeInvoice = QStringLiteral("GELİR FATURASI");
-inline const QString kSalesReturnInvoice = QStringLiteral("SATIŞ İADE FATURASI");
-inline const QString kPurchaseInvoice = QStringLiteral("ALIM FATURASI");
-inline const QString kExpenseInvoice = QStringLiteral("GİDER FATURASI");
+// The six invoice types and their sides are the ledger's (ledger/Links.h).
+using ledger::invoiceTypes;
+using ledger::isDebitSide;
+using ledger::kExpenseInvoice;
+using ledger::kIncomeInvoice;
+using ledger::kPurchaseInvoice;
+using ledger::kPurchaseReturnInvoice;
+using ledger::kSalesInvoice;
+using ledger::kSalesReturnInvoice;
 
 // The four payment kinds (ACIKKAPALI).
 inline const QString kPaidCash = QStringLiteral("Kapalı");
@@ -29,9 +32,7 @@ inline const QString kWaybillTotalsLink = QStringLiteral("İRS");
 // An invoice made from several waybills: their stock rows already moved the goods.
 inline const QString kCollectiveWaybill = QStringLiteral("TOPLU İRSALİYE");
 
-const QStringList& invoiceTypes();
 const QStringList& paymentKinds();
-bool isDebitSide(const QString& invoiceType);
 // The waybill type written with an invoice of this type; empty for income and expense.
 QString waybillTypeFor(const QString& invoiceType);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ListQuery.h"
 #include "foundation/SqlValue.h"
 
 #include <QString>
@@ -10,12 +11,9 @@
 // which column an entry of the box names, and the bound condition for the typed text.
 namespace prg {
 
-// A list statement without ordering, its bound values, its ordering (result column names), and
-// the column a typed text searched (empty for the opening list).
-struct LookupQuery {
-    QString sql;
-    QVariantList params;
-    QString orderBy;
+// A look-up's list (ListQuery) and the column a typed text searched (empty for the opening
+// list): the look-up positions on it.
+struct LookupQuery : ListQuery {
     QString searchColumn = {};
 };
 

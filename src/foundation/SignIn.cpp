@@ -91,9 +91,10 @@ void SignIn::setFirstPassword(db::Database& db, const User& user, const QString&
     if (password != repeated)
         throw Refusal(QStringLiteral("Girdiğiniz iki şifre aynı değil."));
     db::UnitOfWork uow(db);
-    const quint64 touched = uow.execute(QStringLiteral("update ELEMANLAR set SIFREHASH = ?, SIFRE = NULL where KAYIT_NO = ? "
-                                                       "and (SIFREHASH is null or SIFREHASH = '') and (SIFRE is null or SIFRE = '')"),
-                                        {hashSecret(password), user.key});
+    const quint64 touched =
+        uow.executeCounted(QStringLiteral("update ELEMANLAR set SIFREHASH = ?, SIFRE = NULL where KAYIT_NO = ? "
+                                          "and (SIFREHASH is null or SIFREHASH = '') and (SIFRE is null or SIFRE = '')"),
+                           {hashSecret(password), user.key});
     if (touched != 1)
         throw Refusal(kWrong); // someone else set a password meanwhile
     uow.commit();

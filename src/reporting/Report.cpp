@@ -24,9 +24,21 @@ Report Report::load(const QString& folder, const QString& fileName)
 void Report::setData(const QString& name, std::unique_ptr<ReportDataSet> rows)
 {
     const ReportSubdetail* sd = m_template->subdetail();
-    if (!sd || sd->dataSet.compare(name, Qt::CaseInsensitive) != 0)
-        throw ReportError(QStringLiteral("%1 şablonunda \"%2\" adlı alt ayrıntı yok.").arg(m_template->title(), name));
-    m_subdetail = std::move(rows);
+    if (sd && sd->dataSet.compare(name, Qt::CaseInsensitive) == 0) {
+        m_subdetail = std::move(rows);
+        return;
+    }
+    const int index = m_template->dataIndex(name);
+    if (index < 0)
+        throw ReportError(QStringLiteral("%1 şablonunda \"%2\" adlı alt ayrıntı ya da veri yok.").arg(m_template->title(), name));
+    m_data.resize(size_t(m_template->dataNames().size()));
+    m_data[size_t(index)] = std::move(rows);
+}
+
+bool Report::readsData(const QString& name) const
+{
+    const ReportSubdetail* sd = m_template->subdetail();
+    return (sd && sd->dataSet.compare(name, Qt::CaseInsensitive) == 0) || m_template->dataIndex(name) >= 0;
 }
 
 namespace {
@@ -67,12 +79,13 @@ QString keyText(const QVariant& v)
 
 class LayoutRun final : public EvalContext {
 public:
-    LayoutRun(std::shared_ptr<const ReportTemplate> tmpl, ReportDataSet* main, ReportDataSet* sub, const ReportValues& values,
-              QDateTime printTime)
+    LayoutRun(std::shared_ptr<const ReportTemplate> tmpl, ReportDataSet* main, ReportDataSet* sub,
+              std::vector<std::unique_ptr<ReportDataSet>>& data, const ReportValues& values, QDateTime printTime)
         : m_tmpl(std::move(tmpl))
         , m_t(*m_tmpl)
         , m_main(main)
         , m_sub(sub)
+        , m_dataSets(data)
         , m_values(values)
         , m_printTime(std::move(printTime))
     {
@@ -82,6 +95,7 @@ public:
     {
         m_doc.tmpl = m_tmpl;
         m_doc.title = m_t.title();
+        readData();
         bind();
         prepareAggregates();
         readSubdetail();
@@ -188,6 +202,15 @@ private:
     struct Binding {
         int main = -1;
         int sub = -1;
+        int data = -1;       // a named data set's index
+        int dataColumn = -1; // the column in that data set
+    };
+
+    // A named data set, held whole (a document's header, its account, its totals).
+    struct DataRows {
+        QStringList columns;
+        std::vector<db::Row> rows;
+        const db::Row* current = nullptr; // the first row, or the row a repeated text prints
     };
 
     struct Accumulator {
@@ -260,6 +283,24 @@ private:
         return columns.isEmpty() ? QStringLiteral("(yok)") : columns.join(QStringLiteral(", "));
     }
 
+    void readData()
+    {
+        const int n = int(m_t.dataNames().size());
+        m_data.assign(size_t(n), DataRows());
+        for (int i = 0; i < n && i < int(m_dataSets.size()); ++i) {
+            ReportDataSet* set = m_dataSets[size_t(i)].get();
+            if (!set)
+                continue;
+            DataRows& d = m_data[size_t(i)];
+            while (std::optional<db::Row> r = set->next())
+                d.rows.push_back(std::move(*r));
+            d.columns = set->columnNames();
+            if (d.columns.isEmpty() && !d.rows.empty())
+                d.columns = d.rows.front().columnNames();
+            d.current = d.rows.empty() ? nullptr : &d.rows.front();
+        }
+    }
+
     void bind()
     {
         const QStringList mainColumns = m_main ? m_main->columnNames() : QStringList();
@@ -270,6 +311,16 @@ private:
         m_bindings.assign(m_t.fields().size(), Binding());
         for (const FieldInfo& f : m_t.fields()) {
             Binding& b = m_bindings[size_t(f.node->id)];
+            if (f.source == FieldInfo::Source::Data) {
+                // A data set not given has no rows: its fields print nothing.
+                const DataRows& d = m_data[size_t(f.data)];
+                b.data = f.data;
+                b.dataColumn = db::RowColumns(d.columns).indexOf(f.node->name);
+                const QString name = m_t.dataNames().at(f.data) + QLatin1Char('.') + f.node->name;
+                if (!d.columns.isEmpty() && b.dataColumn < 0 && !missing.contains(name, Qt::CaseInsensitive))
+                    missing << name;
+                continue;
+            }
             b.main = f.source == FieldInfo::Source::Subdetail ? -1 : mainIndex.indexOf(f.node->name);
             b.sub = f.source == FieldInfo::Source::Main ? -1 : subIndex.indexOf(f.node->name);
             bool found = true;
@@ -283,6 +334,8 @@ private:
             case FieldInfo::Source::SubdetailThenMain:
                 // Without sub-detail rows nothing of the sub-detail prints.
                 found = b.sub >= 0 || b.main >= 0 || !subKnown;
+                break;
+            case FieldInfo::Source::Data:
                 break;
             }
             const QString name = f.node->dataSet.isEmpty() ? f.node->name : f.node->dataSet + QLatin1Char('.') + f.node->name;
@@ -323,6 +376,8 @@ private:
     Value fieldValue(const FieldNode& node, const db::Row* main, const db::Row* sub) const
     {
         const Binding& b = m_bindings[size_t(node.id)];
+        if (b.data >= 0)
+            return columnValue(m_data[size_t(b.data)].current, b.dataColumn);
         if (b.sub >= 0 && sub)
             return columnValue(sub, b.sub);
         return columnValue(main, b.main);
@@ -692,10 +747,29 @@ private:
                 }
             }
             m_deferred.push_back(std::move(d));
+        } else if (o.rowsData >= 0) {
+            item.text = joinAppended(repeatedText(o, format), appended, named && !named->lines.isEmpty());
         } else {
             item.text = joinAppended(plainText(o.text, format), appended, named && !named->lines.isEmpty());
         }
         page.items.push_back(std::move(item));
+    }
+
+    // A text printed once for each row of its data set, one under the other; a row whose text
+    // comes out empty adds no line.
+    QString repeatedText(const ReportObject& o, const QString& format)
+    {
+        DataRows& d = m_data[size_t(o.rowsData)];
+        const db::Row* first = d.current;
+        QStringList lines;
+        for (const db::Row& r : d.rows) {
+            d.current = &r;
+            const QString line = plainText(o.text, format);
+            if (!line.isEmpty())
+                lines << line;
+        }
+        d.current = first;
+        return lines.join(QLatin1Char('\n'));
     }
 
     static QString joinAppended(const QString& own, const QString& appended, bool hasAppended)
@@ -772,6 +846,8 @@ private:
     const ReportTemplate& m_t;
     ReportDataSet* m_main;
     ReportDataSet* m_sub;
+    std::vector<std::unique_ptr<ReportDataSet>>& m_dataSets;
+    std::vector<DataRows> m_data;
     const ReportValues& m_values;
     QDateTime m_printTime;
     ReportDocument m_doc;
@@ -819,9 +895,10 @@ ReportDocument Report::layout()
         {
             r.m_main.reset();
             r.m_subdetail.reset();
+            r.m_data.clear();
         }
     } release{*this};
-    LayoutRun run(m_template, m_main.get(), m_subdetail.get(), m_values, when);
+    LayoutRun run(m_template, m_main.get(), m_subdetail.get(), m_data, m_values, when);
     return run.run();
 }
 

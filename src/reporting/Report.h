@@ -29,9 +29,12 @@ public:
 
     // The report's rows.
     void setData(std::unique_ptr<ReportDataSet> rows) { m_main = std::move(rows); }
-    // The rows of the template's sub-detail, by the name the template gives them.
-    // Throws ReportError when the template has no sub-detail of that name.
+    // The rows of the template's sub-detail, or of a further data set the template declares
+    // (<data name="belge"/>), by the name the template gives them. Throws ReportError when the
+    // template has neither by that name; readsData() tells beforehand. A declared data set
+    // that is not given has no rows.
     void setData(const QString& name, std::unique_ptr<ReportDataSet> rows);
+    bool readsData(const QString& name) const;
 
     ReportValues& values() { return m_values; }
     void setValues(ReportValues values) { m_values = std::move(values); }
@@ -48,6 +51,7 @@ private:
     std::shared_ptr<const ReportTemplate> m_template;
     std::unique_ptr<ReportDataSet> m_main;
     std::unique_ptr<ReportDataSet> m_subdetail;
+    std::vector<std::unique_ptr<ReportDataSet>> m_data; // by ReportTemplate::dataNames()
     ReportValues m_values;
     QDateTime m_printTime;
 };

@@ -10,7 +10,7 @@ enum class Kind { Text, Number, Date };
 
 bool looksNumeric(const QString& upper)
 {
-    static const char* words[] = {"TUTAR", "FIYAT", "MIKTAR", "BORC", "ALACAK", "BAKIYE", "ADET", "ORAN", "TOPLAM", "KDV", "ISKONTO", "KUR"};
+    static const char* words[] = {"TUTAR", "FIYAT", "MIKTAR", "BORC", "ALACAK", "BAKIYE", "ADET", "ORAN", "TOPLAM", "KDV", "ISKONTO", "KUR", "MATRAH"};
     for (const char* w : words) {
         if (upper.contains(QLatin1String(w)))
             return true;
@@ -43,11 +43,8 @@ void collectNumberFields(const Band* band, QSet<QString>& numeric, QSet<QString>
     }
 }
 
-} // namespace
-
-std::unique_ptr<ReportDataSet> sampleRows(const ReportTemplate& tmpl, int count, bool subdetail)
+void collectAll(const ReportTemplate& tmpl, QSet<QString>& numeric, QSet<QString>& dates)
 {
-    QSet<QString> numeric, dates;
     for (BandKind k : {BandKind::PageHeader, BandKind::Title, BandKind::ColumnHeader, BandKind::Detail, BandKind::Summary,
                        BandKind::PageFooter})
         collectNumberFields(tmpl.band(k), numeric, dates);
@@ -60,6 +57,38 @@ std::unique_ptr<ReportDataSet> sampleRows(const ReportTemplate& tmpl, int count,
         collectNumberFields(sd->detail.get(), numeric, dates);
         collectNumberFields(sd->footer.get(), numeric, dates);
     }
+}
+
+QVariant sampleValue(const QString& c, int i, const QSet<QString>& numeric, const QSet<QString>& dates)
+{
+    if (dates.contains(c) || (c.contains(QLatin1String("TARIH")) && !numeric.contains(c)))
+        return QDateTime(QDate(2026, 1, 1).addDays(i * 3), QTime(0, 0));
+    if (numeric.contains(c) || looksNumeric(c))
+        return double((i % 7 + 1) * 1234.5 / (c.contains(QLatin1String("ADET")) ? 1234.5 : 1.0));
+    return QStringLiteral("%1 %2").arg(c).arg(i / 4 + 1);
+}
+
+} // namespace
+
+std::unique_ptr<ReportDataSet> sampleDataRows(const ReportTemplate& tmpl, int index, int count)
+{
+    QSet<QString> numeric, dates;
+    collectAll(tmpl, numeric, dates);
+    const QStringList columns = tmpl.dataFieldNames(index);
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < count; ++i) {
+        QVariantList row;
+        for (const QString& c : columns)
+            row << sampleValue(c, i, numeric, dates);
+        rows.push_back(row);
+    }
+    return valuesDataSet(columns, rows);
+}
+
+std::unique_ptr<ReportDataSet> sampleRows(const ReportTemplate& tmpl, int count, bool subdetail)
+{
+    QSet<QString> numeric, dates;
+    collectAll(tmpl, numeric, dates);
 
     QStringList columns = tmpl.fieldNames(subdetail);
     // The fields that tie sub-detail rows to their row: the same values on both sides.
@@ -80,12 +109,8 @@ std::unique_ptr<ReportDataSet> sampleRows(const ReportTemplate& tmpl, int count,
             const int n = subdetail ? i / 3 : i; // three sub-detail rows under each row
             if (linkIndex >= 0)
                 row << QStringLiteral("%1 %2").arg(c).arg(n + 1);
-            else if (dates.contains(c) || (c.contains(QLatin1String("TARIH")) && !numeric.contains(c)))
-                row << QDateTime(QDate(2026, 1, 1).addDays(i * 3), QTime(0, 0));
-            else if (numeric.contains(c) || looksNumeric(c))
-                row << double((i % 7 + 1) * 1234.5 / (c.contains(QLatin1String("ADET")) ? 1234.5 : 1.0));
             else
-                row << QStringLiteral("%1 %2").arg(c).arg(i / 4 + 1);
+                row << sampleValue(c, i, numeric, dates);
         }
         rows.push_back(row);
     }

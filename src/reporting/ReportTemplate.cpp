@@ -53,10 +53,34 @@ const Band* ReportTemplate::band(BandKind kind) const
     }
 }
 
+int ReportTemplate::dataIndex(const QString& name) const
+{
+    for (int i = 0; i < m_dataNames.size(); ++i) {
+        if (m_dataNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QStringList ReportTemplate::dataFieldNames(int index) const
+{
+    QStringList names;
+    for (const FieldInfo& f : m_fields) {
+        if (f.source != FieldInfo::Source::Data || f.data != index)
+            continue;
+        const QString n = f.node->name.toUpper();
+        if (!names.contains(n))
+            names << n;
+    }
+    return names;
+}
+
 QStringList ReportTemplate::fieldNames(bool subdetail) const
 {
     QStringList names;
     for (const FieldInfo& f : m_fields) {
+        if (f.source == FieldInfo::Source::Data)
+            continue;
         const bool onSub = f.source != FieldInfo::Source::Main;
         if (onSub != subdetail)
             continue;
@@ -279,6 +303,8 @@ private:
                 readGroup();
             } else if (name == QLatin1String("subdetail")) {
                 readSubdetail();
+            } else if (name == QLatin1String("data")) {
+                readData();
             } else {
                 fail(QStringLiteral("bilinmeyen öğe <%1>").arg(name));
             }
@@ -434,6 +460,20 @@ private:
         m_t->m_groups.push_back(std::move(g));
     }
 
+    // <data name="belge"/>: a further data set the calling screen gives by that name.
+    void readData()
+    {
+        const Attributes a = attributes();
+        checkAttributes(a, {QStringLiteral("name")});
+        const QString name = a.value(QStringLiteral("name")).trimmed();
+        if (name.isEmpty() || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('.')))
+            fail(QStringLiteral("<data> öğesinin adı (name) gerekli; boşluk ve nokta olmaz"));
+        if (name.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 || m_t->dataIndex(name) >= 0)
+            fail(QStringLiteral("\"%1\" veri adı bir kez yazılır ve \"main\" olamaz").arg(name));
+        m_t->m_dataNames << name;
+        m_xml.skipCurrentElement();
+    }
+
     void readSubdetail()
     {
         if (m_t->m_subdetail)
@@ -527,7 +567,7 @@ private:
         Attributes own = attributes();
         QStringList allowed = styleKeys();
         allowed << QStringLiteral("x") << QStringLiteral("y") << QStringLiteral("width") << QStringLiteral("height")
-                << QStringLiteral("name") << QStringLiteral("style");
+                << QStringLiteral("name") << QStringLiteral("style") << QStringLiteral("rows");
         checkAttributes(own, allowed);
         Attributes merged = m_styles.value(QStringLiteral("default"));
         for (auto it = bandStyle.begin(); it != bandStyle.end(); ++it)
@@ -541,6 +581,7 @@ private:
             merged.insert(it.key(), it.value());
         o.kind = ReportObject::Kind::Text;
         o.name = own.value(QStringLiteral("name"));
+        o.rowsDataName = own.value(QStringLiteral("rows")).trimmed();
         o.rect = box(own);
         o.style = textStyle(merged);
         const QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
@@ -609,21 +650,39 @@ private:
         return kind == BandKind::SubdetailHeader || kind == BandKind::Subdetail || kind == BandKind::SubdetailFooter;
     }
 
-    bool namesSubdetail(const QString& dataSet, int line) const
+    // Which rows a data set name stands for: the report's, the sub-detail's or a declared
+    // data set's (its index in `data`).
+    FieldInfo::Source namedSource(const QString& dataSet, int line, int& data) const
     {
+        data = -1;
         if (dataSet.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0)
-            return false;
+            return FieldInfo::Source::Main;
         if (m_t->m_subdetail && dataSet.compare(m_t->m_subdetail->dataSet, Qt::CaseInsensitive) == 0)
-            return true;
+            return FieldInfo::Source::Subdetail;
+        data = m_t->dataIndex(dataSet);
+        if (data >= 0)
+            return FieldInfo::Source::Data;
         fail(QStringLiteral("bilinmeyen veri adı \"%1\"").arg(dataSet), line);
     }
 
-    void addField(FieldNode* f, FieldInfo::Source source, int line)
+    bool namesSubdetail(const QString& dataSet, int line) const
+    {
+        int data = -1;
+        const FieldInfo::Source s = namedSource(dataSet, line, data);
+        if (s == FieldInfo::Source::Data)
+            fail(QStringLiteral("toplamlar yalnız raporun ya da alt ayrıntının satırlarını toplar: \"%1\"").arg(dataSet), line);
+        return s == FieldInfo::Source::Subdetail;
+    }
+
+    // `data` >= 0: a field without a data set name reads that data set (a repeated text).
+    void addField(FieldNode* f, FieldInfo::Source source, int line, int data = -1)
     {
         if (!f->dataSet.isEmpty())
-            source = namesSubdetail(f->dataSet, line) ? FieldInfo::Source::Subdetail : FieldInfo::Source::Main;
+            source = namedSource(f->dataSet, line, data);
+        else if (data >= 0)
+            source = FieldInfo::Source::Data;
         f->id = int(m_t->m_fields.size());
-        m_t->m_fields.push_back({f, source});
+        m_t->m_fields.push_back({f, source, source == FieldInfo::Source::Data ? data : -1});
     }
 
     void settle(Band& band)
@@ -631,14 +690,22 @@ private:
         const bool subBand = isSubdetailBand(band.kind);
         const int innermost = int(m_t->m_groups.size()) - 1;
         for (ReportObject& o : band.objects) {
+            if (!o.rowsDataName.isEmpty()) {
+                o.rowsData = m_t->dataIndex(o.rowsDataName);
+                if (o.rowsData < 0)
+                    fail(QStringLiteral("bilinmeyen veri adı \"%1\" (rows); veri <data name=\"...\"/> ile bildirilir").arg(o.rowsDataName),
+                         o.line);
+            }
             for (TextPart& part : o.text) {
                 if (!part.expression)
                     continue;
                 Expression& e = *part.expression;
+                if (o.rowsData >= 0 && (!e.aggregates().empty() || e.usesPageCount()))
+                    fail(QStringLiteral("satırları tekrarlanan metinde (rows) toplam ya da sayfa sayısı kullanılamaz"), o.line);
                 const bool isHeaderOfItsScope = band.kind == BandKind::PageHeader || band.kind == BandKind::ColumnHeader;
                 bool deferred = e.usesPageCount();
                 for (FieldNode* f : e.fields())
-                    addField(f, subBand ? FieldInfo::Source::SubdetailThenMain : FieldInfo::Source::Main, o.line);
+                    addField(f, subBand ? FieldInfo::Source::SubdetailThenMain : FieldInfo::Source::Main, o.line, o.rowsData);
                 for (AggregateNode* node : e.aggregates()) {
                     AggregateInfo info;
                     info.node = node;

@@ -63,6 +63,10 @@ struct ReportObject {
     double lineWidth = 0.5;       // lines, points
     QColor lineColor = Qt::black;
     int line = 0;                 // line of the template file, for messages
+    // A text printed once for each row of a named data set, the rows' texts one under the
+    // other: the data set's index in ReportTemplate::dataNames(), or -1.
+    int rowsData = -1;
+    QString rowsDataName;         // as written, until the template is read to its end
 };
 
 struct Band {
@@ -119,10 +123,12 @@ struct FieldInfo {
     enum class Source : quint8 {
         Main,             // the report's row
         Subdetail,        // the sub-detail row
-        SubdetailThenMain // the sub-detail row when it has the column, else the report's row
+        SubdetailThenMain,// the sub-detail row when it has the column, else the report's row
+        Data              // a row of a named data set (its first row, or the row a repeated text prints)
     };
     const FieldNode* node = nullptr;
     Source source = Source::Main;
+    int data = -1;        // Source::Data: the data set's index in ReportTemplate::dataNames()
 };
 
 // A report template: the page, the bands and their objects, read from an XML file
@@ -143,11 +149,18 @@ public:
     const Band* band(BandKind kind) const; // title, page/column header, detail, summary, page footer
     const std::vector<ReportGroup>& groups() const { return m_groups; }
     const ReportSubdetail* subdetail() const { return m_subdetail.get(); }
+    // The further data sets the template reads by name (<data name="belge"/>), in the order
+    // they are declared.
+    const QStringList& dataNames() const { return m_dataNames; }
+    // The index of a declared data set (compared without regard to case), or -1.
+    int dataIndex(const QString& name) const;
 
     const std::vector<AggregateInfo>& aggregates() const { return m_aggregates; }
     const std::vector<FieldInfo>& fields() const { return m_fields; }
     // Every field the template reads from the report's data (upper case, each once).
     QStringList fieldNames(bool subdetail = false) const;
+    // Every field the template reads from the named data set `index` (upper case, each once).
+    QStringList dataFieldNames(int index) const;
     // Objects reaching outside their band or the printable width: printed, but likely a slip.
     const QStringList& warnings() const { return m_warnings; }
 
@@ -159,6 +172,7 @@ private:
     std::unique_ptr<Band> m_pageHeader, m_titleBand, m_columnHeader, m_detail, m_summary, m_pageFooter;
     std::vector<ReportGroup> m_groups;
     std::unique_ptr<ReportSubdetail> m_subdetail;
+    QStringList m_dataNames;
     std::vector<AggregateInfo> m_aggregates;
     std::vector<FieldInfo> m_fields;
     QStringList m_warnings;

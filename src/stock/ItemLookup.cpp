@@ -1,6 +1,6 @@
 #include "stock/ItemLookup.h"
 
-#include "documents/InvoiceTypes.h"
+#include "ledger/Links.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "foundation/SearchCondition.h"
@@ -199,20 +199,20 @@ void applyDetailedPick(DocumentLineSink& sink, const db::Row& item)
 
 QString directionForInvoiceType(const QString& invoiceType)
 {
-    if (!documents::invoiceTypes().contains(invoiceType))
+    if (!ledger::invoiceTypes().contains(invoiceType))
         return {};
-    return documents::isDebitSide(invoiceType) ? kIssue : kReceipt;
+    return ledger::isDebitSide(invoiceType) ? kIssue : kReceipt;
 }
 
-quint64 removeReplacedItemSerials(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QString& invoiceType,
-                                  const QString& replacedItem)
+void removeReplacedItemSerials(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QString& invoiceType,
+                               const QString& replacedItem)
 {
     if (replacedItem.isEmpty())
-        return 0;
-    return uow.execute(QStringLiteral("delete from SERINOLAR where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKTURU = ? "
-                                      "and ISLEMTURU = ? and STOKNO = ?"),
-                       {static_cast<double>(invoiceKey), sqlQuote(company), kKindInvoice,
-                        sqlQuote(directionForInvoiceType(invoiceType)), sqlQuote(replacedItem)});
+        return;
+    uow.execute(QStringLiteral("delete from SERINOLAR where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKTURU = ? "
+                               "and ISLEMTURU = ? and STOKNO = ?"),
+                {static_cast<double>(invoiceKey), sqlQuote(company), kKindInvoice,
+                 sqlQuote(directionForInvoiceType(invoiceType)), sqlQuote(replacedItem)});
 }
 
 } // namespace prg::stock

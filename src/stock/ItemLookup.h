@@ -85,8 +85,8 @@ void applyDetailedPick(DocumentLineSink& sink, const db::Row& item);
 QString directionForInvoiceType(const QString& invoiceType);
 // Removes the serial numbers recorded on an invoice for the item a line held before it was
 // re-picked, in the invoice's direction, and only those. The invoice calls it when it posts
-// the changed line. Returns the rows removed.
-quint64 removeReplacedItemSerials(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey,
-                                  const QString& invoiceType, const QString& replacedItem);
+// the changed line.
+void removeReplacedItemSerials(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey,
+                               const QString& invoiceType, const QString& replacedItem);
 
 } // namespace prg::stock

@@ -120,7 +120,7 @@ SaveOutcome saveCard(db::UnitOfWork& uow, const SignInContext& context, const Sc
     SaveOutcome out;
     if (isNew) {
         if (const std::optional<CardProblem> problem = newCardProblem(card))
-            throw Refusal(problem->message);
+            throw record::MissingField(problem->column, problem->message);
         if (codeExists(uow, context.companyCode, card.text(QStringLiteral("STOKNO"))))
             throw Refusal(QStringLiteral("Bu  Kod ile Kayıtlı Stok Kart Var. Lütfen Farklı Bir Stok Kodu Kullanınız"));
         card.set(QStringLiteral("KALANSTOKMIKTARI"), card.value(QStringLiteral("STOKACILISMIKTARI")));
@@ -222,8 +222,8 @@ const PropagationItem& propagationItem(CardField field)
     return propagationItems().front();
 }
 
-quint64 propagateCardField(db::UnitOfWork& uow, const QString& company, const QString& itemCode, CardField field,
-                           const QVariant& value)
+void propagateCardField(db::UnitOfWork& uow, const QString& company, const QString& itemCode, CardField field,
+                        const QVariant& value)
 {
     const PropagationItem& item = propagationItem(field);
     QVariant bound;
@@ -233,19 +233,17 @@ quint64 propagateCardField(db::UnitOfWork& uow, const QString& company, const QS
         bound = sqlQuote(db::variantText(value));
     const QVariant c = sqlQuote(company);
     const QVariant code = sqlQuote(itemCode);
-    quint64 n = 0;
     if (!item.movementColumn.isEmpty()) {
         requireColumn(QStringLiteral("STOKHAREKETI"), item.movementColumn);
-        n += uow.execute(QStringLiteral("update STOKHAREKETI set %1 = ? where SIRKETKODU = ? and STOKNO = ?").arg(item.movementColumn),
-                         {bound, c, code});
+        uow.execute(QStringLiteral("update STOKHAREKETI set %1 = ? where SIRKETKODU = ? and STOKNO = ?").arg(item.movementColumn),
+                    {bound, c, code});
     }
     for (const char* table : {"FATURAHAREKETI", "IRSALIYEHAREKETI"}) {
         const QString t = QString::fromLatin1(table);
         requireColumn(t, item.lineColumn);
-        n += uow.execute(QStringLiteral("update %1 set %2 = ? where SIRKETKODU = ? and STOKKODU = ?").arg(t, item.lineColumn),
-                         {bound, c, code});
+        uow.execute(QStringLiteral("update %1 set %2 = ? where SIRKETKODU = ? and STOKKODU = ?").arg(t, item.lineColumn),
+                    {bound, c, code});
     }
-    return n;
 }
 
 QString proposeNextCode(db::UnitOfWork& uow, const QString& company, const QString& typed)

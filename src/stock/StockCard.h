@@ -54,7 +54,7 @@ std::optional<CardProblem> newCardProblem(const RowValues& card);
 
 bool codeExists(db::UnitOfWork& uow, const QString& company, const QString& code);
 
-// Saving a card. A new card passes newCardProblem (thrown as a Refusal) and the duplicate-code
+// Saving a card. A new card passes newCardProblem (thrown as a record::MissingField) and the duplicate-code
 // check, takes its opening quantity as its remaining quantity, is copied into another company
 // when parameters 12-14 ask for it, and is inserted; a changed card is updated. Then the
 // card's totals are recomputed (the card form). Returns the card's key.
@@ -93,9 +93,9 @@ struct PropagationItem {
 const std::vector<PropagationItem>& propagationItems();
 const PropagationItem& propagationItem(CardField field);
 // Writes `value` (the card's value; texts pass the program's quoting rule) into the three
-// tables. Returns the rows changed in all three.
-quint64 propagateCardField(db::UnitOfWork& uow, const QString& company, const QString& itemCode, CardField field,
-                           const QVariant& value);
+// tables.
+void propagateCardField(db::UnitOfWork& uow, const QString& company, const QString& itemCode, CardField field,
+                        const QVariant& value);
 
 // "Sonraki Stok Kodunu Ver": the typed text followed by the number of the company's cards
 // whose code contains it, plus one ("AB" with four such cards gives "AB5").

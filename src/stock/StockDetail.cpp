@@ -214,7 +214,7 @@ void saveCarryOverRow(db::UnitOfWork& uow, const QString& company, const RowValu
         updateRow(uow, kMovements, changed);
         item = stored->text(u"STOKNO");
     }
-    recomputeItemTotals(uow, company, item, SumForm::ByDirection);
+    recomputeItemTotals(uow, company, item);
 }
 
 void deleteCarryOverRow(db::UnitOfWork& uow, const QString& company, const ActionFlags& stockFlags, qint64 movementKey)
@@ -228,7 +228,7 @@ void deleteCarryOverRow(db::UnitOfWork& uow, const QString& company, const Actio
         throw Refusal(kOnlyCarryOverMayBeDeleted);
     stockFlags.require(Action::Delete);
     uow.execute(QStringLiteral("delete from STOKHAREKETI where KAYIT_NO = ? and SIRKETKODU = ?"), {movementKey, sqlQuote(company)});
-    recomputeItemTotals(uow, company, stored->text(u"STOKNO"), SumForm::ByDirection);
+    recomputeItemTotals(uow, company, stored->text(u"STOKNO"));
 }
 
 } // namespace prg::stock

@@ -102,14 +102,15 @@ void QueryModel::setColumns(std::vector<GridColumn> columns)
     endResetModel();
 }
 
-void QueryModel::setQuery(const QString& sql, const QVariantList& params, const QString& orderBy)
+void QueryModel::setQuery(const QString& sql, const QVariantList& params, const QString& orderBy, bool openNow)
 {
     m_sql = sql;
     m_params = params;
     m_orderBy = orderBy;
     m_filter.clear();
     m_filterParams.clear();
-    open();
+    if (openNow)
+        open();
 }
 
 void QueryModel::setFilter(const QString& condition, const QVariantList& params)
@@ -121,9 +122,29 @@ void QueryModel::setFilter(const QString& condition, const QVariantList& params)
 
 void QueryModel::refresh() { open(); }
 
+void QueryModel::clear()
+{
+    beginResetModel();
+    close();
+    m_sql.clear();
+    m_params.clear();
+    m_filter.clear();
+    m_filterParams.clear();
+    m_rows.clear();
+    m_front.clear();
+    m_kinds.clear();
+    m_atEnd = true;
+    m_frontAtEnd = true;
+    m_totals.reset();
+    m_rowsBefore.reset();
+    endResetModel();
+    emit reopened();
+}
+
 void QueryModel::close()
 {
     m_cursor.reset();
+    m_backCursor.reset();
     if (m_uow) {
         try {
             m_uow->commit();
@@ -133,12 +154,53 @@ void QueryModel::close()
     }
 }
 
+QString QueryModel::baseSql() const
+{
+    return m_filter.isEmpty() ? m_sql : QStringLiteral("select * from (%1) q where %2").arg(m_sql, m_filter);
+}
+
 QString QueryModel::currentSql() const
 {
-    QString sql = m_filter.isEmpty() ? m_sql : QStringLiteral("select * from (%1) q where %2").arg(m_sql, m_filter);
+    QString sql = baseSql();
     if (!m_orderBy.isEmpty())
         sql += QStringLiteral(" order by ") + m_orderBy;
     return sql;
+}
+
+std::optional<QueryModel::Order> QueryModel::singleOrder(const QString& orderBy)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)(?:\\s+(asc|desc))?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(orderBy);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Order{m.captured(1).toUpper(), m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0};
+}
+
+QString QueryModel::singleOrderColumn(const QString& orderBy)
+{
+    const std::optional<Order> o = singleOrder(orderBy);
+    return o ? o->column : QString();
+}
+
+QString QueryModel::orderColumn() const { return singleOrderColumn(m_orderBy); }
+
+void QueryModel::takeResultColumns(const QStringList& names)
+{
+    m_resultColumns = names;
+    if (m_autoColumns) {
+        m_columns.clear();
+        for (const QString& name : m_resultColumns)
+            m_columns.push_back(GridColumn::auto_(name));
+    }
+    m_resultIndex.clear();
+    for (const GridColumn& c : m_columns) {
+        const auto it = std::find_if(m_resultColumns.begin(), m_resultColumns.end(),
+                                     [&c](const QString& n) { return n.compare(c.column, Qt::CaseInsensitive) == 0; });
+        if (it == m_resultColumns.end())
+            throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Sorguda olmayan kolon: %1").arg(c.column));
+        m_resultIndex.push_back(static_cast<int>(it - m_resultColumns.begin()));
+    }
 }
 
 void QueryModel::open()
@@ -146,27 +208,18 @@ void QueryModel::open()
     beginResetModel();
     close();
     m_rows.clear();
+    m_front.clear();
     m_kinds.clear();
     m_atEnd = true;
+    m_frontAtEnd = true;
+    m_totals.reset();
+    m_rowsBefore.reset();
     try {
         if (!m_sql.isEmpty()) {
             m_uow = std::make_unique<db::UnitOfWork>(m_db, db::UnitOfWork::Mode::ReadOnly);
             m_cursor.emplace(m_uow->cursor(currentSql(), m_params + m_filterParams));
             m_atEnd = false;
-            m_resultColumns = m_cursor->columnNames();
-            if (m_autoColumns) {
-                m_columns.clear();
-                for (const QString& name : m_resultColumns)
-                    m_columns.push_back(GridColumn::auto_(name));
-            }
-            m_resultIndex.clear();
-            for (const GridColumn& c : m_columns) {
-                const auto it = std::find_if(m_resultColumns.begin(), m_resultColumns.end(),
-                                             [&c](const QString& n) { return n.compare(c.column, Qt::CaseInsensitive) == 0; });
-                if (it == m_resultColumns.end())
-                    throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Sorguda olmayan kolon: %1").arg(c.column));
-                m_resultIndex.push_back(static_cast<int>(it - m_resultColumns.begin()));
-            }
+            takeResultColumns(m_cursor->columnNames());
             readPage(m_pageSize);
         }
     } catch (...) {
@@ -181,6 +234,81 @@ void QueryModel::open()
     emit reopened();
 }
 
+int QueryModel::openAt(const QVariant& value)
+{
+    openKeyed(value);
+    return m_rows.empty() ? -1 : static_cast<int>(m_front.size());
+}
+
+void QueryModel::openAtEnd() { openKeyed(std::nullopt); }
+
+void QueryModel::openKeyed(const std::optional<QVariant>& anchor)
+{
+    const std::optional<Order> order = singleOrder(m_orderBy);
+    if (!order || !isSafeName(order->column))
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Liste tek bir kolona göre sıralı değil: %1").arg(m_orderBy));
+    beginResetModel();
+    close();
+    m_rows.clear();
+    m_front.clear();
+    m_kinds.clear();
+    m_atEnd = true;
+    m_frontAtEnd = true;
+    m_totals.reset();
+    m_rowsBefore.reset();
+    try {
+        if (!m_sql.isEmpty()) {
+            // The rows from the anchor on in the list's order, and the rows before it in the
+            // opposite order (nearest first). At the end there is nothing after.
+            const QString& c = order->column;
+            const QString forward = order->descending ? QStringLiteral(" desc") : QString();
+            const QString backward = order->descending ? QString() : QStringLiteral(" desc");
+            const QVariantList params = m_params + m_filterParams;
+            m_uow = std::make_unique<db::UnitOfWork>(m_db, db::UnitOfWork::Mode::ReadOnly);
+            if (anchor) {
+                const QString from = order->descending ? QStringLiteral("<=") : QStringLiteral(">=");
+                const QString before = order->descending ? QStringLiteral(">") : QStringLiteral("<");
+                m_cursor.emplace(m_uow->cursor(
+                    QStringLiteral("select * from (%1) a where a.%2 %3 ? order by a.%2%4").arg(baseSql(), c, from, forward),
+                    QVariantList(params) << *anchor));
+                m_atEnd = false;
+                m_backCursor.emplace(m_uow->cursor(
+                    QStringLiteral("select * from (%1) a where a.%2 %3 ? order by a.%2%4").arg(baseSql(), c, before, backward),
+                    QVariantList(params) << *anchor));
+            } else {
+                m_backCursor.emplace(
+                    m_uow->cursor(QStringLiteral("select * from (%1) a order by a.%2%3").arg(baseSql(), c, backward), params));
+            }
+            m_frontAtEnd = false;
+            takeResultColumns(m_backCursor->columnNames());
+            readPage(m_pageSize);
+            readFront(m_pageSize);
+        }
+    } catch (...) {
+        close();
+        m_rows.clear();
+        m_front.clear();
+        m_atEnd = true;
+        m_frontAtEnd = true;
+        endResetModel();
+        emit reopened();
+        throw;
+    }
+    endResetModel();
+    emit reopened();
+}
+
+void QueryModel::cursorDone()
+{
+    // Every row is here: the transaction is not needed any more.
+    if (m_atEnd)
+        m_cursor.reset();
+    if (m_frontAtEnd)
+        m_backCursor.reset();
+    if (m_atEnd && m_frontAtEnd)
+        close();
+}
+
 void QueryModel::readPage(int count)
 {
     if (!m_cursor)
@@ -189,14 +317,72 @@ void QueryModel::readPage(int count)
         std::optional<db::Row> r = m_cursor->next();
         if (!r) {
             m_atEnd = true;
-            close(); // every row is here: the transaction is not needed any more
+            cursorDone();
             return;
         }
         m_rows.push_back(std::move(*r));
     }
 }
 
-int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(m_rows.size()); }
+int QueryModel::readFront(int count)
+{
+    if (!m_backCursor)
+        return 0;
+    int read = 0;
+    for (; read < count; ++read) {
+        std::optional<db::Row> r = m_backCursor->next();
+        if (!r) {
+            m_frontAtEnd = true;
+            cursorDone();
+            break;
+        }
+        m_front.push_back(std::move(*r));
+    }
+    if (m_rowsBefore)
+        *m_rowsBefore = std::max<qint64>(0, *m_rowsBefore - read);
+    return read;
+}
+
+int QueryModel::fetchFront()
+{
+    if (m_frontAtEnd || !m_backCursor)
+        return 0;
+    // Read first, then tell the views: rows come in at the top, nearest first.
+    std::vector<db::Row> page;
+    const size_t before = m_front.size();
+    const int read = readFront(m_pageSize);
+    if (read == 0)
+        return 0;
+    page.assign(std::make_move_iterator(m_front.begin() + static_cast<std::ptrdiff_t>(before)), std::make_move_iterator(m_front.end()));
+    m_front.resize(before);
+    beginInsertRows({}, 0, read - 1);
+    std::move(page.begin(), page.end(), std::back_inserter(m_front));
+    endInsertRows();
+    return read;
+}
+
+qint64 QueryModel::rowsBefore()
+{
+    if (m_frontAtEnd)
+        return 0;
+    if (m_atEnd)
+        return std::max<qint64>(0, totals().count - fetchedCount());
+    if (!m_rowsBefore) {
+        const std::optional<Order> order = singleOrder(m_orderBy);
+        if (!order || fetchedCount() == 0)
+            return 0;
+        const QString c = order->column;
+        db::UnitOfWork uow(m_db, db::UnitOfWork::Mode::ReadOnly);
+        m_rowsBefore = uow.scalar(QStringLiteral("select count(*) from (%1) a where a.%2 %3 ?")
+                                      .arg(baseSql(), c, order->descending ? QStringLiteral(">") : QStringLiteral("<")),
+                                  m_params + m_filterParams << row(0).value(c))
+                           .toLongLong();
+        uow.commit();
+    }
+    return *m_rowsBefore;
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fetchedCount(); }
 
 int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(m_columns.size()); }
 
@@ -212,14 +398,14 @@ void QueryModel::fetchMore(const QModelIndex& parent)
         std::optional<db::Row> r = m_cursor->next();
         if (!r) {
             m_atEnd = true;
-            close();
+            cursorDone();
             break;
         }
         page.push_back(std::move(*r));
     }
     if (page.empty())
         return;
-    const int first = static_cast<int>(m_rows.size());
+    const int first = fetchedCount();
     beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
     std::move(page.begin(), page.end(), std::back_inserter(m_rows));
     endInsertRows();
@@ -227,6 +413,8 @@ void QueryModel::fetchMore(const QModelIndex& parent)
 
 void QueryModel::fetchAll()
 {
+    while (!m_frontAtEnd)
+        fetchFront();
     while (!m_atEnd)
         fetchMore({});
 }
@@ -252,8 +440,8 @@ ColumnKind QueryModel::kindOf(int column) const
     if (k != ColumnKind::Auto)
         return k;
     const int ri = resultIndex(column);
-    for (const db::Row& r : m_rows) {
-        const QVariant& v = r.at(ri);
+    for (int i = 0; i < fetchedCount(); ++i) {
+        const QVariant& v = row(i).at(ri);
         if (v.isNull())
             continue;
         if (db::isNumberValue(v))
@@ -272,7 +460,7 @@ ColumnKind QueryModel::kindOf(int column) const
 QString QueryModel::displayText(int row, int column) const
 {
     const GridColumn& c = m_columns.at(static_cast<size_t>(column));
-    const QVariant& v = m_rows.at(static_cast<size_t>(row)).at(resultIndex(column));
+    const QVariant& v = this->row(row).at(resultIndex(column));
     if (v.isNull())
         return {};
     switch (kindOf(column)) {
@@ -300,20 +488,20 @@ QString QueryModel::displayText(int row, int column) const
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
+    if (!index.isValid() || index.row() >= fetchedCount())
         return {};
     switch (role) {
     case Qt::DisplayRole:
         return displayText(index.row(), index.column());
     case Qt::EditRole:
-        return m_rows[static_cast<size_t>(index.row())].at(resultIndex(index.column()));
+        return row(index.row()).at(resultIndex(index.column()));
     case Qt::TextAlignmentRole:
         return kindOf(index.column()) == ColumnKind::Number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                                                             : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::BackgroundRole: {
         const QString& column = m_columns[static_cast<size_t>(index.column())].column;
         for (const CellColourRule& rule : m_colourRules)
-            if (const std::optional<QColor> c = rule(m_rows[static_cast<size_t>(index.row())], column))
+            if (const std::optional<QColor> c = rule(row(index.row()), column))
                 return *c;
         return {};
     }
@@ -338,16 +526,19 @@ QueryModel::Totals QueryModel::totals()
     for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
         if (m_columns[static_cast<size_t>(i)].sum)
             summed.push_back(i);
-    if (m_atEnd) {
-        t.count = static_cast<qint64>(m_rows.size());
+    if (allFetched()) {
+        t.count = fetchedCount();
         for (int i : summed) {
             double s = 0;
-            for (const db::Row& r : m_rows)
-                s += db::variantNumber(r.at(resultIndex(i)));
+            for (int r = 0; r < fetchedCount(); ++r)
+                s += db::variantNumber(row(r).at(resultIndex(i)));
             t.sums.emplace_back(m_columns[static_cast<size_t>(i)].column, roundDecimal(s, 6));
         }
         return t;
     }
+    // The rows shown do not change until the list is opened again: one count per opening.
+    if (m_totals)
+        return *m_totals;
     // Not every row is here: the database adds them up.
     QString select = QStringLiteral("count(*)");
     for (int i : summed) {
@@ -367,6 +558,7 @@ QueryModel::Totals QueryModel::totals()
         for (size_t k = 0; k < summed.size(); ++k)
             t.sums.emplace_back(m_columns[static_cast<size_t>(summed[k])].column, db::variantNumber(row->at(static_cast<int>(k) + 1)));
     }
+    m_totals = t;
     return t;
 }
 
@@ -386,6 +578,31 @@ public:
             QTableView::keyboardSearch(search);
         else
             m_grid->incrementalSearch(search);
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        // Moving up past the rows read reads the rows before them first (a list opened at a row
+        // or at its end); Ctrl+Home reads them all.
+        QueryModel* model = m_grid->m_model;
+        if (model->canFetchFront()) {
+            const int at = currentIndex().isValid() ? currentIndex().row() : 0;
+            if (action == MoveHome && (modifiers & Qt::ControlModifier)) {
+                while (model->canFetchFront())
+                    m_grid->fetchFront();
+            } else if ((action == MoveUp && at == 0) || (action == MovePageUp && at < pageRows())) {
+                m_grid->fetchFront();
+            }
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+private:
+    int pageRows() const
+    {
+        const int h = std::max(1, verticalHeader()->defaultSectionSize());
+        return std::max(1, viewport()->height() / h);
     }
 
 private:
@@ -456,6 +673,15 @@ DataGrid::DataGrid(db::Database& db, QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         if (m_model->allFetched())
             m_footerTimer->start();
+    });
+    // A list opened at a row or at its end reads the rows before it when the view reaches its top.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == m_view->verticalScrollBar()->minimum() && m_model->canFetchFront())
+            QTimer::singleShot(0, this, [this] {
+                if (m_view->isVisible() && m_model->canFetchFront()
+                    && m_view->verticalScrollBar()->value() == m_view->verticalScrollBar()->minimum())
+                    prg::runGuarded(messages(), [this] { fetchFront(); });
+            });
     });
 
     QHeaderView* header = m_view->horizontalHeader();
@@ -575,12 +801,82 @@ void DataGrid::setQuery(const QString& sql, const QVariantList& params, const QS
     m_model->setQuery(sql, params, orderBy);
 }
 
+int DataGrid::setQueryAt(const QString& sql, const QVariantList& params, const QString& orderBy, const QVariant& value)
+{
+    for (QLineEdit* e : m_filterEdits) {
+        const QSignalBlocker block(e);
+        e->clear();
+    }
+    m_model->setQuery(sql, params, orderBy, false);
+    return openAt(value);
+}
+
+void DataGrid::setQueryAtEnd(const QString& sql, const QVariantList& params, const QString& orderBy)
+{
+    for (QLineEdit* e : m_filterEdits) {
+        const QSignalBlocker block(e);
+        e->clear();
+    }
+    m_model->setQuery(sql, params, orderBy, false);
+    openAtEnd();
+}
+
 void DataGrid::refresh()
 {
+    // A list opened at a row is opened again at its current row; others keep the row number.
+    const QString key = m_model->orderColumn();
+    if (m_model->canFetchFront() && !key.isEmpty()) {
+        if (const std::optional<db::Row> row = currentRow()) {
+            openAt(row->value(key));
+            return;
+        }
+    }
     const int current = currentIndex();
     m_model->refresh();
     if (current >= 0 && m_model->fetchedCount() > 0)
         setCurrentIndex(std::min(current, m_model->fetchedCount() - 1));
+}
+
+void DataGrid::clearRows()
+{
+    for (QLineEdit* e : m_filterEdits) {
+        const QSignalBlocker block(e);
+        e->clear();
+    }
+    m_model->clear();
+}
+
+int DataGrid::openAt(const QVariant& value)
+{
+    const int at = m_model->openAt(value);
+    if (at >= 0) {
+        setCurrentIndex(at);
+        m_view->scrollTo(m_model->index(at, 0), QAbstractItemView::PositionAtCenter);
+        const QVariant& found = m_model->row(at).value(m_model->orderColumn());
+        const bool equal = db::isNumberValue(found) && db::isNumberValue(value) ? found.toDouble() == value.toDouble()
+                                                                                 : db::variantText(found) == db::variantText(value);
+        return equal ? at : -1;
+    }
+    if (m_model->fetchedCount() > 0)
+        setCurrentIndex(m_model->fetchedCount() - 1);
+    return -1;
+}
+
+void DataGrid::openAtEnd()
+{
+    m_model->openAtEnd();
+    if (m_model->fetchedCount() > 0)
+        setCurrentIndex(m_model->fetchedCount() - 1);
+}
+
+int DataGrid::fetchFront()
+{
+    const int topRow = m_view->rowAt(0);
+    const int read = m_model->fetchFront();
+    // The rows shown stay where they were; the new ones are above them.
+    if (read > 0 && topRow >= 0)
+        m_view->scrollTo(m_model->index(topRow + read, 0), QAbstractItemView::PositionAtTop);
+    return read;
 }
 
 std::optional<db::Row> DataGrid::currentRow() const
@@ -619,7 +915,26 @@ std::vector<db::Row> DataGrid::selectedRows() const
 int DataGrid::locate(const QString& column, const QString& prefix, bool readFurther)
 {
     const QString wanted = turkishUpper(prefix);
-    int from = 0;
+    // The rows read first; then, for a list opened at a row, the rows before them.
+    for (int r = 0; r < m_model->fetchedCount(); ++r) {
+        if (turkishUpper(m_model->row(r).text(column)).startsWith(wanted)) {
+            setCurrentIndex(r);
+            return r;
+        }
+    }
+    while (m_model->canFetchFront()) {
+        const int read = m_model->fetchFront();
+        for (int r = 0; r < read; ++r) {
+            if (turkishUpper(m_model->row(r).text(column)).startsWith(wanted)) {
+                setCurrentIndex(r);
+                return r;
+            }
+        }
+    }
+    int from = m_model->fetchedCount();
+    if (m_model->allFetched())
+        return -1;
+    m_model->fetchMore({});
     for (;;) {
         const int n = m_model->fetchedCount();
         for (int r = from; r < n; ++r) {
@@ -638,22 +953,41 @@ int DataGrid::locate(const QString& column, const QString& prefix, bool readFurt
 int DataGrid::locateValue(const QString& column, const QVariant& value)
 {
     const QString wanted = db::variantText(value);
-    int from = 0;
-    for (;;) {
-        const int n = m_model->fetchedCount();
-        for (int r = from; r < n; ++r) {
-            const QVariant& v = m_model->row(r).value(column);
-            const bool equal = db::isNumberValue(v) && db::isNumberValue(value) ? v.toDouble() == value.toDouble() : db::variantText(v) == wanted;
-            if (equal) {
+    const auto equal = [&](int r) {
+        const QVariant& v = m_model->row(r).value(column);
+        return db::isNumberValue(v) && db::isNumberValue(value) ? v.toDouble() == value.toDouble() : db::variantText(v) == wanted;
+    };
+    for (int r = 0; r < m_model->fetchedCount(); ++r) {
+        if (equal(r)) {
+            setCurrentIndex(r);
+            return r;
+        }
+    }
+    // A value of the column the list is ordered by: the list opens there, whatever its length.
+    if (!m_model->allFetched() && column.compare(m_model->orderColumn(), Qt::CaseInsensitive) == 0)
+        return openAt(value);
+    while (m_model->canFetchFront()) {
+        const int read = m_model->fetchFront();
+        for (int r = 0; r < read; ++r) {
+            if (equal(r)) {
                 setCurrentIndex(r);
                 return r;
             }
         }
-        if (m_model->allFetched())
-            return -1;
-        from = n;
-        m_model->fetchMore({});
     }
+    int from = m_model->fetchedCount();
+    while (!m_model->allFetched()) {
+        m_model->fetchMore({});
+        const int n = m_model->fetchedCount();
+        for (int r = from; r < n; ++r) {
+            if (equal(r)) {
+                setCurrentIndex(r);
+                return r;
+            }
+        }
+        from = n;
+    }
+    return -1;
 }
 
 void DataGrid::incrementalSearch(const QString& typed)

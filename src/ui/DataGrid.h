@@ -51,6 +51,10 @@ using CellColourRule = std::function<std::optional<QColor>(const db::Row& row, c
 // The rows of a query, fetched lazily in pages through a cursor of a read-only unit of work
 // that the model keeps open while the rows are shown: a list of hundreds of thousands of rows
 // opens with its first page only and reads on as the user scrolls (canFetchMore/fetchMore).
+// A list ordered by one column that is unique in it (a key: "KAYIT_NO", "FIRMA_KODU desc") can
+// also be opened at one of its rows or at its end (openAt, openAtEnd): it reads a page on each
+// side of that row, and the rows before it as the user scrolls up (canFetchFront/fetchFront), so
+// showing the newest row of a long list or the row just saved never reads the whole list.
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -62,19 +66,47 @@ public:
     const std::vector<GridColumn>& columns() const { return m_columns; }
 
     // The query without its ordering, and the ordering by result column names ("KAYITNO desc").
-    // A filter wraps it: select * from (<sql>) q where <filter> order by <orderBy>.
-    void setQuery(const QString& sql, const QVariantList& params = {}, const QString& orderBy = {});
+    // A filter wraps it: select * from (<sql>) q where <filter> order by <orderBy>. Without
+    // `openNow` nothing is read until the list is opened (openAt, openAtEnd, refresh).
+    void setQuery(const QString& sql, const QVariantList& params = {}, const QString& orderBy = {}, bool openNow = true);
     void setFilter(const QString& condition, const QVariantList& params);
     void refresh();
     void close();
+    // No query and no rows (a list with nothing to show is not asked for anything).
+    void clear();
+
+    // The ordering column when the list is ordered by exactly one column, else empty.
+    QString orderColumn() const;
+    // The same for an ordering text ("KAYIT_NO desc" -> "KAYIT_NO"; "A, B" -> "").
+    static QString singleOrderColumn(const QString& orderBy);
+    // Opens the list with the row whose ordering column equals `value` (or the first row after
+    // that place) first among the rows read after, and a page of the rows before it. Returns the
+    // row number of that row (-1 when the list has no row from there on). The list must be
+    // ordered by one column (DbError(Usage) otherwise).
+    int openAt(const QVariant& value);
+    // Opens the list at its end: its last page is read, the rows before it as the user scrolls up.
+    void openAtEnd();
+    bool canFetchFront() const { return !m_frontAtEnd; }
+    // Reads up to a page of the rows before the first row read; returns how many came.
+    int fetchFront();
+    // The number of the query's rows before the first row read (a count on the server while the
+    // rows before are not all read and the list's end is not read either).
+    qint64 rowsBefore();
 
     int pageSize() const { return m_pageSize; }
     void setPageSize(int n) { m_pageSize = std::max(1, n); }
-    bool allFetched() const { return m_atEnd; }
+    bool allFetched() const { return m_atEnd && m_frontAtEnd; }
+    // True when the rows after the last one read are all read (the list's end is here).
+    bool endFetched() const { return m_atEnd; }
     void fetchAll();
 
-    const db::Row& row(int r) const { return m_rows.at(static_cast<size_t>(r)); }
-    int fetchedCount() const { return static_cast<int>(m_rows.size()); }
+    const db::Row& row(int r) const
+    {
+        const size_t front = m_front.size();
+        const size_t i = static_cast<size_t>(r);
+        return i < front ? m_front.at(front - 1 - i) : m_rows.at(i - front);
+    }
+    int fetchedCount() const { return static_cast<int>(m_front.size() + m_rows.size()); }
     const QStringList& resultColumns() const { return m_resultColumns; }
     int columnIndex(const QString& column) const; // among the shown columns; -1 when not shown
     ColumnKind kindOf(int column) const;          // Auto resolved from the values
@@ -103,8 +135,18 @@ signals:
     void reopened();
 
 private:
+    struct Order {
+        QString column;
+        bool descending = false;
+    };
+    static std::optional<Order> singleOrder(const QString& orderBy);
+    QString baseSql() const; // the query with its filter, without ordering
     void open();
+    void openKeyed(const std::optional<QVariant>& anchor);
+    void takeResultColumns(const QStringList& names);
     void readPage(int count);
+    int readFront(int count);
+    void cursorDone();
     int resultIndex(int shownColumn) const;
 
     db::Database& m_db;
@@ -118,8 +160,13 @@ private:
     int m_pageSize = 200;
 
     std::unique_ptr<db::UnitOfWork> m_uow;
-    std::optional<db::Cursor> m_cursor;
+    std::optional<db::Cursor> m_cursor;     // the rows after: read as the user scrolls down
+    std::optional<db::Cursor> m_backCursor; // the rows before (a list opened at a row or at its end)
     std::vector<db::Row> m_rows;
+    std::vector<db::Row> m_front;           // the rows before m_rows, nearest first
+    bool m_frontAtEnd = true;
+    std::optional<Totals> m_totals;         // from the database while not every row is read
+    std::optional<qint64> m_rowsBefore;
     QStringList m_resultColumns;
     std::vector<int> m_resultIndex; // shown column -> result column
     mutable std::vector<ColumnKind> m_kinds;
@@ -145,6 +192,18 @@ public:
     void setColumns(std::vector<GridColumn> columns);
     void setQuery(const QString& sql, const QVariantList& params = {}, const QString& orderBy = {});
     void refresh();
+    // Empties the list without asking the database (a new row has no movements yet, ...).
+    void clearRows();
+
+    // For a list ordered by one unique column (QueryModel::openAt): opens it at the row whose
+    // ordering column holds `value` and makes that row current; returns its row number, or -1
+    // when the list has no such row (the nearest row after that place is current then).
+    int openAt(const QVariant& value);
+    // Opens the list at its end with its last row current.
+    void openAtEnd();
+    // setQuery, opened at a row or at the end at once (nothing read twice).
+    int setQueryAt(const QString& sql, const QVariantList& params, const QString& orderBy, const QVariant& value);
+    void setQueryAtEnd(const QString& sql, const QVariantList& params, const QString& orderBy);
 
     QueryModel* model() const { return m_model; }
     QTableView* view() const;
@@ -191,6 +250,9 @@ signals:
 
 private:
     friend class GridView;
+    // The rows before the first one read, when the list was opened at a row or at its end:
+    // read a page when the view reaches its top. Returns the rows read.
+    int fetchFront();
     void applyFilters();
     void layoutFilterRow();
     void updateFooter();

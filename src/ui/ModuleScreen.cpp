@@ -44,7 +44,10 @@ ScreenCommand::ScreenCommand(ModuleScreen* screen, const QString& caption, const
 
 ScreenCommand& ScreenCommand::menu(const QStringList& path)
 {
-    m_screen->menuAt(path)->addAction(m_action);
+    if (path.isEmpty())
+        m_screen->menuBar()->addAction(m_action);
+    else
+        m_screen->menuAt(path)->addAction(m_action);
     return *this;
 }
 
@@ -198,11 +201,13 @@ ModuleScreen::ModuleScreen(Session& session, ScreenInfo info, QWidget* parent)
     m_body = new QVBoxLayout();
     outer->addLayout(m_body, 1);
 
-    new EnterMovesFocus(this, [this] { focusNextChild(); });
+    new EnterMovesFocus(this, [this] { moveFocusOnEnter(); });
     applyState();
 }
 
 ModuleScreen::~ModuleScreen() = default;
+
+void ModuleScreen::moveFocusOnEnter() { focusNextChild(); }
 
 Messages& ModuleScreen::messages() const { return ui::messages(); }
 

@@ -53,8 +53,9 @@ class ScreenCommand : public QObject {
 public:
     ScreenCommand(ModuleScreen* screen, const QString& caption, const QKeySequence& shortcut);
 
-    // The menu path in the screen's menu bar ({"Kasa", "İşlemler"}); without it the command is
-    // still a window-wide shortcut and can be a button.
+    // The menu path in the screen's menu bar ({"Kasa", "İşlemler"}; an empty path puts the
+    // command into the menu bar itself); without it the command is still a window-wide shortcut
+    // and can be a button.
     ScreenCommand& menu(const QStringList& path);
     // A button in the screen's command row (caption = the command's caption unless given).
     ScreenCommand& button(const QString& text = {});
@@ -172,6 +173,8 @@ signals:
 
 protected:
     void done(int result) override;
+    // Enter in a field: the focus moves to the next control (EnterMovesFocus).
+    virtual void moveFocusOnEnter();
 
 private:
     void applyState();

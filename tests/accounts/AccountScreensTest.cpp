@@ -11,6 +11,7 @@
 #include "shell/screens/Tfrm_eleman_ara.h"
 #include "shell/screens/Tfrm_farkliolan.h"
 #include "shell/screens/Tfrm_menu.h"
+#include "ui/ScreenLock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -409,4 +410,131 @@ TEST_F(AccountScreensTest, BalanceWritesNeedSaveAndNewRecordRights)
     EXPECT_EQ(boxes().last(), texts::kNotAuthorised);
     EXPECT_EQ(count(u"CARI_HAREKET"_s), 1);
     EXPECT_EQ(count(u"KASA"_s), 0);
+}
+
+TEST_F(AccountScreensTest, CardAndMovementsSaveThroughF4AndClosingOnlyWithTheSaveRight)
+{
+    addCard(u"K1"_s, u"ESKİ ÜNVAN"_s);
+    const qint64 movement = addMovement(u"K1"_s, 50, 0);
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update KULLANICILAR set KAYIT = 'H' where MODULADI in ('cari', 'cari hareket')"_s);
+        uow.commit();
+    }
+    {
+        Tfrm_firma_girisi screen(session(), nullptr, {u"K1"_s, false});
+        ASSERT_TRUE(activate(&screen));
+        QTest::keyClick(&screen, Qt::Key_F4);
+        ASSERT_TRUE(screen.isEditing());
+        type(screen.editor(u"FIRMA_ADI"_s), u"YENİ ÜNVAN"_s);
+        QTest::keyClick(&screen, Qt::Key_F4);
+        EXPECT_TRUE(screen.isEditing());
+        QTest::keyClick(&screen, Qt::Key_K, Qt::ControlModifier); // the card drops an edit on closing
+        EXPECT_FALSE(screen.isVisible());
+    }
+    EXPECT_EQ(card(u"K1"_s).text(u"FIRMA_ADI"), u"ESKİ ÜNVAN"_s);
+    {
+        Tfrm_cari_hareket screen(session(), u"K1"_s, u"ESKİ ÜNVAN"_s);
+        ASSERT_TRUE(activate(&screen));
+        QTest::keyClick(&screen, Qt::Key_F4);
+        ASSERT_TRUE(screen.isEditing());
+        screen.form()->setValue(u"BORC"_s, 75.0);
+        QTest::keyClick(&screen, Qt::Key_F4);
+        EXPECT_TRUE(screen.isEditing());
+        QTest::keyClick(&screen, Qt::Key_K, Qt::ControlModifier); // closing saves first: refused, it stays
+        EXPECT_TRUE(screen.isVisible());
+        QTest::keyClick(&screen, Qt::Key_F3);
+        screen.close();
+        EXPECT_FALSE(screen.isVisible());
+    }
+    EXPECT_EQ(scalar(u"select BORC from CARI_HAREKET where KAYITNO = ?"_s, {movement}).toDouble(), 50);
+    EXPECT_EQ(boxes().texts(), QStringList(3, texts::kNotAuthorised));
+}
+
+TEST_F(AccountScreensTest, ALockedCardTakesNoTypingAndARefusedFieldIsFocusedOnItsPage)
+{
+    addCard(u"K1"_s, u"KİLİTLİ AŞ"_s);
+    Tfrm_firma_girisi screen(session());
+    ASSERT_TRUE(activate(&screen));
+    EXPECT_EQ(screen.stateLabel()->text(), u"KAYIT KİLİTLİ"_s);
+    auto* title = qobject_cast<QLineEdit*>(screen.editor(u"FIRMA_ADI"_s));
+    screen.pages()->setCurrentIndex(1);
+    title->setFocus();
+    QTest::keyClicks(title, u"XYZ"_s);
+    EXPECT_EQ(title->text(), u"KİLİTLİ AŞ"_s);
+    EXPECT_FALSE(screen.editor(u"KAYITTURU"_s)->isEnabled());
+    QTest::keyClick(&screen, Qt::Key_F4);
+    EXPECT_EQ(screen.stateLabel()->text(), u"KAYIT DÜZENLE"_s);
+    EXPECT_TRUE(ui::isInputWritable(title));
+    QTest::keyClick(&screen, Qt::Key_F4);
+    EXPECT_EQ(card(u"K1"_s).text(u"FIRMA_ADI"), u"KİLİTLİ AŞ"_s);
+
+    // A new card without a record type: the refusal brings its page to front and focuses it.
+    QTest::keyClick(&screen, Qt::Key_F2);
+    type(screen.editor(u"KAYITTURU"_s), QString());
+    type(screen.editor(u"CARIKOD"_s), u"N1"_s);
+    type(screen.editor(u"FIRMA_ADI"_s), u"YENİ KART"_s);
+    screen.pages()->setCurrentIndex(3);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_EQ(boxes().texts(), QStringList{cardtexts::kRecordKindEmpty});
+    EXPECT_EQ(screen.pages()->currentIndex(), 1);
+    EXPECT_TRUE(screen.editor(u"KAYITTURU"_s)->hasFocus());
+    EXPECT_EQ(count(u"FIRMALAR"_s, u"CARIKOD = 'N1'"_s), 0);
+}
+
+TEST_F(AccountScreensTest, TheCardListOpensAtItsNewestCardWithoutReadingEveryCard)
+{
+    {
+        db::UnitOfWork uow(db());
+        for (int i = 1; i <= 450; ++i)
+            uow.execute(u"insert into FIRMALAR (FIRMA_KODU, SIRKETKODU, CARIKOD, FIRMA_ADI, KAYITTURU) values (?, ?, ?, ?, 'CARI KART')"_s,
+                        {uow.nextKey(u"AUTOINCFIRMALAR"_s), kCompany, u"C%1"_s.arg(i, 4, 10, QChar(u'0')), u"KART %1"_s.arg(i)});
+        uow.commit();
+    }
+    Tfrm_firma_girisi screen(session());
+    ASSERT_TRUE(activate(&screen));
+    ui::QueryModel* m = screen.list()->model();
+    EXPECT_LT(m->rowCount(), 450) << "the list was read whole";
+    ASSERT_TRUE(screen.currentCard());
+    EXPECT_EQ(screen.currentCard()->text(u"CARIKOD"), u"C0450"_s);
+    EXPECT_EQ(screen.positionLabel()->text(), u"450 / 450"_s);
+
+    QTest::keyClick(&screen, Qt::Key_F2);
+    type(screen.editor(u"CARIKOD"_s), u"Y1"_s);
+    type(screen.editor(u"FIRMA_ADI"_s), u"YENİ KART"_s);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing());
+    EXPECT_EQ(screen.currentCard()->text(u"CARIKOD"), u"Y1"_s);
+    EXPECT_EQ(screen.positionLabel()->text(), u"451 / 451"_s);
+    ASSERT_TRUE(screen.showCode(u"C0001"_s));
+    EXPECT_EQ(screen.positionLabel()->text(), u"1 / 451"_s);
+    ASSERT_TRUE(screen.showCode(u"C0300"_s));
+    EXPECT_EQ(screen.positionLabel()->text(), u"300 / 451"_s);
+    EXPECT_LT(m->rowCount(), 451) << "the list was read whole";
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+}
+
+TEST_F(AccountScreensTest, TheNotesCommandsOpenTheNotesScreenOfTheCardAndTheMovement)
+{
+    const qint64 key = addCard(u"K1"_s);
+    const qint64 movement = addMovement(u"K1"_s, 10, 0);
+    std::vector<QVariantMap> opened;
+    shell::ScreenRegistry::instance().add(u"notlar"_s, [&](Session&, QWidget*, const shell::ScreenRequest& request) {
+        opened.push_back(request.arguments);
+        return std::make_unique<QDialog>();
+    });
+    Tfrm_firma_girisi cardScreen(session(), nullptr, {u"K1"_s, false});
+    Tfrm_cari_hareket movements(session(), u"K1"_s, u"ALİ VELİ"_s);
+    for (QAction* notes : {cardScreen.action(u"Aciklama-Notlar"_s), movements.action(u"Acıklama-Notlar"_s)}) {
+        ASSERT_TRUE(notes);
+        EXPECT_TRUE(notes->isEnabled());
+        onNextModal([](QWidget*) {});
+        notes->trigger();
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].value(u"key"_s).toLongLong(), key);
+    EXPECT_EQ(opened[0].value(u"kind"_s).toString(), u"Cari"_s);
+    EXPECT_EQ(opened[1].value(u"key"_s).toLongLong(), movement);
+    EXPECT_EQ(opened[1].value(u"kind"_s).toString(), u"C.Hareket"_s);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 }

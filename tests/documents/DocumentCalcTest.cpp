@@ -79,7 +79,7 @@ TEST(DocumentCalc, ParametersShapeUnitPriceSecondQuantityAndSpecialFactors)
         EXPECT_DOUBLE_EQ(computed(l, r).number(QStringLiteral("MIKTAR2")), q.q2) << q.rule;
     }
     LineRules withMultiplier;
-    withMultiplier.unitPriceWithMultiplier = QStringLiteral("E");
+    withMultiplier.unitPriceWithMultiplier = true;
     EXPECT_DOUBLE_EQ(computed(l, withMultiplier).number(QStringLiteral("BURUTTUTAR")), 12 * 5 * 4);
 
     // Special multipliers: (C2 * C1) + C3 = 7, quantity factor qty * S.
@@ -88,17 +88,17 @@ TEST(DocumentCalc, ParametersShapeUnitPriceSecondQuantityAndSpecialFactors)
     s.set(QStringLiteral("OZELCARPAN2"), 3.0);
     s.set(QStringLiteral("OZELCARPAN3"), 1.0);
     LineRules special;
-    special.specialTotalOn = QStringLiteral("E");
+    special.specialTotalOn = true;
     special.specialFirstRule = QStringLiteral("Ç");
     special.specialSecondRule = QStringLiteral("T");
-    special.quantityFactorOn = QStringLiteral("E");
+    special.quantityFactorOn = true;
     special.quantityFactorRule = QStringLiteral("Ç");
     const RowValues sc = computed(s, special);
     EXPECT_DOUBLE_EQ(sc.number(QStringLiteral("OZELTOPLAM")), 7);
     EXPECT_DOUBLE_EQ(sc.number(QStringLiteral("BURUTTUTAR")), 2 * 10 * (2 * 7));
     // The quantity factor without a special total would zero every amount: it stays 1.
     LineRules misconfigured;
-    misconfigured.quantityFactorOn = QStringLiteral("E");
+    misconfigured.quantityFactorOn = true;
     misconfigured.quantityFactorRule = QStringLiteral("Ç");
     EXPECT_DOUBLE_EQ(computed(s, misconfigured).number(QStringLiteral("BURUTTUTAR")), 20);
     // Zero divisors give 0, never inf or NaN.

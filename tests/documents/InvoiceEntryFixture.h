@@ -41,17 +41,18 @@ protected:
         uow.commit();
     }
 
-    ScreenParameters parameters(const QList<std::pair<int, QString>>& values = {}) const
+    // The invoice settings of screen parameters given by position, read through the invoice's map.
+    documents::DocumentSettings parameters(const QList<std::pair<int, QString>>& values = {}) const
     {
-        ScreenParameters p(documents::InvoiceParameters::screenLayout());
+        ScreenParameters p(documents::invoiceSettingsMap().layout);
         for (const auto& [position, value] : values)
             p.setValue(position, value);
-        return p;
+        return documents::invoiceSettingsMap().read(p);
     }
 
     // A header stored as "Yeni" stores it, with one line of item A, and the totals the screen
     // shows for it; `adjust` changes the header as the user would before saving.
-    RowValues newInvoice(const ScreenParameters& params, double quantity = 1, double price = 100,
+    RowValues newInvoice(const documents::DocumentSettings& params, double quantity = 1, double price = 100,
                          const std::function<void(RowValues&)>& adjust = {})
     {
         db::UnitOfWork uow(db());

@@ -13,7 +13,7 @@ namespace {
 class InvoiceEntryTest : public test::InvoiceEntryFixture {
 protected:
     AccountTerms terms(const QString& company = test::kCompany, const QString& code = QStringLiteral("C1"),
-                       const ScreenParameters& params = {})
+                       const DocumentSettings& params = {})
     {
         return inUnit([&](db::UnitOfWork& uow) { return AccountTerms::forAccount(uow, company, code, params); });
     }
@@ -38,7 +38,7 @@ TEST_F(InvoiceEntryTest, NewInvoiceTakesTheParameterDefaultsAndIsStoredAtOnce)
     storedInvoice(test::kOtherCompany, QStringLiteral("1"), kToday, kSalesInvoice);
 
     db::UnitOfWork uow(db());
-    const ScreenParameters params = parameters({{2, QStringLiteral("18")},
+    const DocumentSettings params = parameters({{2, QStringLiteral("18")},
                                                 {3, QStringLiteral("5")},
                                                 {4, QStringLiteral("Acık")},
                                                 {5, QStringLiteral("ALIM FATURASI")},
@@ -153,7 +153,7 @@ TEST_F(InvoiceEntryTest, TheProposedNumberCountsTheCompanysInvoices)
                           Case{kSalesInvoice, QStringLiteral("100"), QStringLiteral("103")},
                           Case{kPurchaseInvoice, QStringLiteral("100"), QStringLiteral("4")}}) {
         SCOPED_TRACE((c.type + QLatin1Char('/') + c.parameter14).toStdString());
-        EXPECT_EQ(inUnit([&](db::UnitOfWork& uow) { return proposeInvoiceNumber(uow, test::kCompany, c.type, c.parameter14); }),
+        EXPECT_EQ(inUnit([&](db::UnitOfWork& uow) { return proposeInvoiceNumber(uow, test::kCompany, c.type, parameters({{14, c.parameter14}}).numberOffset); }),
                   c.expected);
     }
 }
@@ -167,7 +167,7 @@ TEST_F(InvoiceEntryTest, ChoosingAnAccountFillsTheHeaderAndItsCustomerTypeSetsTh
                     {test::kCompany});
         uow.commit();
     }
-    const ScreenParameters params = parameters({{44, QStringLiteral("E")}});
+    const DocumentSettings params = parameters({{44, QStringLiteral("E")}});
     const AccountTerms card = terms(test::kCompany, QStringLiteral("C1"), params);
     EXPECT_EQ(card.address, QStringLiteral("ATATÜRK CAD. 5 ÇANKAYA ANKARA"));
     EXPECT_EQ(card.dueDays, 30);
@@ -257,7 +257,7 @@ TEST_F(InvoiceEntryTest, ChoosingAnAccountFillsTheHeaderAndItsCustomerTypeSetsTh
     EXPECT_EQ(none.vatRate, 18.0);
 }
 
-TEST_F(InvoiceEntryTest, TheBalanceSumsTheInvoicesCurrencyAndIsWrittenOnTheCard)
+TEST_F(InvoiceEntryTest, TheBalancePanelSumsTheInvoicesCurrencyAndLeavesTheCardAlone)
 {
     accountRow(test::kCompany, 500, 0);
     accountRow(test::kCompany, 0, 200.5);
@@ -266,33 +266,27 @@ TEST_F(InvoiceEntryTest, TheBalanceSumsTheInvoicesCurrencyAndIsWrittenOnTheCard)
     accountRow(test::kOtherCompany, 9000, 0);
 
     const ScreenBalance tl = inUnit([&](db::UnitOfWork& uow) {
-        return refreshInvoiceAccountBalance(uow, test::kCompany, QStringLiteral("C1"), QString());
+        return invoiceAccountBalance(uow, test::kCompany, QStringLiteral("C1"), QString());
     });
     EXPECT_EQ(tl.panels(), (QStringList{QStringLiteral("C.Kodu: C1"), QStringLiteral("T.Borc: 500,00"),
                                         QStringLiteral("T.Alacak: 200,50"), QStringLiteral("Bakiye: 299,50"),
                                         QStringLiteral("Borc"), QStringLiteral("K.Sayısı: 2")}));
-    db::Row c = db().read(QStringLiteral("select BORC, ALACAK, BAKIYE, DURUM from FIRMALAR where SIRKETKODU = ?"), {test::kCompany}).at(0);
-    EXPECT_EQ(c.number(u"BORC"), 500.0);
-    EXPECT_EQ(c.number(u"ALACAK"), 200.5);
-    EXPECT_EQ(c.number(u"BAKIYE"), 299.5);
-    EXPECT_EQ(c.text(u"DURUM"), QStringLiteral("B"));
 
     accountRow(test::kCompany, 0, 1500, QStringLiteral("USD"));
     const ScreenBalance usd = inUnit([&](db::UnitOfWork& uow) {
-        return refreshInvoiceAccountBalance(uow, test::kCompany, QStringLiteral("C1"), QStringLiteral("USD"));
+        return invoiceAccountBalance(uow, test::kCompany, QStringLiteral("C1"), QStringLiteral("USD"));
     });
     EXPECT_EQ(usd.balance, -500.0);
     EXPECT_EQ(usd.side(), QStringLiteral("Alacak"));
     EXPECT_EQ(usd.panels().at(3), QStringLiteral("Bakiye: 500,00"));
-    c = db().read(QStringLiteral("select BAKIYE, DURUM from FIRMALAR where SIRKETKODU = ?"), {test::kCompany}).at(0);
-    EXPECT_EQ(c.number(u"BAKIYE"), -500.0);
-    EXPECT_EQ(c.text(u"DURUM"), QStringLiteral("A"));
-    // The other company's card was never written.
-    EXPECT_TRUE(db().read(QStringLiteral("select BAKIYE from FIRMALAR where SIRKETKODU = ?"), {test::kOtherCompany}).at(0).isNull(u"BAKIYE"));
+    // The panel's one-currency figure never reaches a card: the card holds the balance of all
+    // the account's movements, as every posting stores it.
+    for (const QString& company : {test::kCompany, test::kOtherCompany})
+        EXPECT_TRUE(db().read(QStringLiteral("select BAKIYE from FIRMALAR where SIRKETKODU = ?"), {company}).at(0).isNull(u"BAKIYE"));
 
     // No account: nothing summed, nothing shown but zeros.
     const ScreenBalance empty = inUnit([&](db::UnitOfWork& uow) {
-        return refreshInvoiceAccountBalance(uow, test::kCompany, QString(), QString());
+        return invoiceAccountBalance(uow, test::kCompany, QString(), QString());
     });
     EXPECT_EQ(empty.panels(), (QStringList{QStringLiteral("C.Kodu: "), QStringLiteral("T.Borc: 0"), QStringLiteral("T.Alacak: 0"),
                                            QStringLiteral("Bakiye: 0"), QStringLiteral("Sıfır"), QStringLiteral("K.Sayısı: 0")}));

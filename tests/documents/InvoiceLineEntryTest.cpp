@@ -13,12 +13,12 @@ namespace {
 
 const QDate kToday(2026, 6, 15);
 
-ScreenParameters params(std::initializer_list<std::pair<int, QString>> values = {})
+DocumentSettings params(std::initializer_list<std::pair<int, QString>> values = {})
 {
-    ScreenParameters p(InvoiceParameters::screenLayout());
+    ScreenParameters p(invoiceSettingsMap().layout);
     for (const auto& [position, value] : values)
         p.setValue(position, value);
-    return p;
+    return invoiceSettingsMap().read(p);
 }
 
 // The message of the refusal `f` throws, or "(no refusal)".
@@ -120,7 +120,7 @@ protected:
         return l;
     }
 
-    StoredLine store(qint64 key, const RowValues& line, const ScreenParameters& p = params(), const QString& replaced = {},
+    StoredLine store(qint64 key, const RowValues& line, const DocumentSettings& p = params(), const QString& replaced = {},
                      bool vatOnGross = false)
     {
         db::UnitOfWork uow(db());
@@ -364,7 +364,7 @@ TEST_F(InvoiceLineEntryTest, ARefusedLineWritesNothing)
     struct Case {
         QString name;
         std::function<void(RowValues&)> change;
-        ScreenParameters parameters;
+        DocumentSettings parameters;
         QString expected;
     } cases[] = {
         {QStringLiteral("no quantity"), [](RowValues& l) { l.set(QStringLiteral("MIKTAR"), QVariant()); }, params(),
@@ -392,7 +392,7 @@ TEST_F(InvoiceLineEntryTest, ARefusedLineWritesNothing)
 
 TEST_F(InvoiceLineEntryTest, NegativeStockCountsEachItemsOwnStockAndTheInvoicesOtherLines)
 {
-    const ScreenParameters refuse = params({{8, QStringLiteral("1")}});
+    const DocumentSettings refuse = params({{8, QStringLiteral("1")}});
     const QString refused = QStringLiteral("Stok Miktarı Eksiye (-) Düşemez");
     const qint64 key = invoice();
     // A has 10, B none: a line of A is judged by A's stock, never by B's.
@@ -411,11 +411,11 @@ TEST_F(InvoiceLineEntryTest, NegativeStockCountsEachItemsOwnStockAndTheInvoicesO
 
 TEST_F(InvoiceLineEntryTest, AChangeBeingSavedCountsWhatItsEarlierPostingIssued)
 {
-    const ScreenParameters refuse = params({{8, QStringLiteral("1")}});
+    const DocumentSettings refuse = params({{8, QStringLiteral("1")}});
     const qint64 key = invoice();
     StoredLine line = store(key, newLine(key, QStringLiteral("A"), 6, 100), refuse);
     inUnit([&](db::UnitOfWork& uow) {
-        InvoicePosting(uow, test::kCompany, QStringLiteral("PERGEL"), InvoiceParameters::from(refuse), kToday).post(key);
+        InvoicePosting(uow, test::kCompany, QStringLiteral("PERGEL"), refuse, kToday).post(key);
     });
     ASSERT_EQ(item(QStringLiteral("A")).number(u"KALANSTOKMIKTARI"), 4.0);
     // The posting's 6 come back to the line: up to 10 may be taken, not 4.
@@ -534,12 +534,12 @@ TEST_F(InvoiceLineEntryTest, PreviousPriceComparesWithTheNewestEarlierIssueToThe
         SCOPED_TRACE((c.mode + QLatin1Char('/') + QString::number(c.price)).toStdString());
         RowValues line = newLine(key, QStringLiteral("A"), 1, c.price);
         const std::optional<QString> m =
-            previousPriceMessage(uow, test::kCompany, QStringLiteral("C1"), key, line, c.mode, QString());
+            previousPriceMessage(uow, test::kCompany, QStringLiteral("C1"), key, line, params({{10, c.mode}}).previousPriceCheck, QString());
         EXPECT_EQ(m.value_or(QString()), c.expected);
     }
     // Nothing sold before to this account: nothing to compare with.
     RowValues line = newLine(key, QStringLiteral("B"), 1, 1);
-    EXPECT_FALSE(previousPriceMessage(uow, test::kCompany, QStringLiteral("C1"), key, line, QStringLiteral("2"), QString()));
+    EXPECT_FALSE(previousPriceMessage(uow, test::kCompany, QStringLiteral("C1"), key, line, PreviousPriceCheck::WarnWhenHigher, QString()));
 }
 
 TEST_F(InvoiceLineEntryTest, LineCommandsRepriceListPricesAndSetDueDays)

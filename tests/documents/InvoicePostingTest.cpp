@@ -85,7 +85,7 @@ protected:
     PostingResult post(qint64 key, const QStringList& params = {}, const PostingOptions& options = {})
     {
         db::UnitOfWork uow(db());
-        InvoicePosting posting(uow, test::kCompany, QStringLiteral("PERGEL"), InvoiceParameters::fromPositions(params), kToday);
+        InvoicePosting posting(uow, test::kCompany, QStringLiteral("PERGEL"), settingsOf(params), kToday);
         const PostingResult r = posting.post(key, options);
         uow.commit();
         return r;
@@ -95,9 +95,17 @@ protected:
     void run(F&& f, const QStringList& params = {})
     {
         db::UnitOfWork uow(db());
-        InvoicePosting posting(uow, test::kCompany, QStringLiteral("PERGEL"), InvoiceParameters::fromPositions(params), kToday);
+        InvoicePosting posting(uow, test::kCompany, QStringLiteral("PERGEL"), settingsOf(params), kToday);
         f(posting);
         uow.commit();
+    }
+
+    static DocumentSettings settingsOf(const QStringList& positions)
+    {
+        ScreenParameters p(invoiceSettingsMap().layout);
+        for (int i = 0; i < positions.size(); ++i)
+            p.setValue(i + 1, positions[i]);
+        return invoiceSettingsMap().read(p);
     }
 
     static QStringList withParam(int position, const QString& value, QStringList params = {})

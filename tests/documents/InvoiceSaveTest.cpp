@@ -21,33 +21,43 @@ struct Outcome {
 
 class InvoiceSaveTest : public test::InvoiceEntryFixture {
 protected:
-    // "Kaydet" as the screen runs it: one unit of work, committed whether or not a rule refused.
-    Outcome save(const RowValues& header, SaveState& state, const ScreenParameters& params,
+    // "Kaydet" as the screen runs it: the questions with no unit of work open, then one unit of
+    // work, committed whether or not a rule refused.
+    Outcome save(const RowValues& header, SaveState& state, const DocumentSettings& params,
                  const InvoiceSave::BankChooser& chooser = {}, const ActionFlags& flags = ActionFlags::allGranted())
     {
         Outcome o;
-        db::UnitOfWork uow(db());
-        InvoiceSave s(uow, m_context, params, flags, boxes, kToday);
+        InvoiceSave s(db(), m_context, params, flags, boxes, kToday);
         try {
-            o.result = s.save(header, state, chooser);
+            const std::optional<SaveAnswers> answers = s.ask(header, state, chooser);
+            if (!answers)
+                return o;
+            db::UnitOfWork uow(db());
+            try {
+                o.result = s.post(uow, header, state, *answers);
+            } catch (...) {
+                uow.commit();
+                throw;
+            }
+            uow.commit();
         } catch (const MissingField& m) {
             o.refusal = m.message();
             o.column = m.column();
         } catch (const Refusal& r) {
             o.refusal = r.message();
         }
-        uow.commit();
         return o;
     }
 
+    // A command's body in one unit of work, committed whether or not a rule refused.
     template<typename F>
     QString command(F&& f, const ActionFlags& flags = ActionFlags::allGranted())
     {
         db::UnitOfWork uow(db());
-        InvoiceSave s(uow, m_context, parameters(), flags, boxes, kToday);
+        InvoiceSave s(db(), m_context, parameters(), flags, boxes, kToday);
         QString refusal;
         try {
-            f(s);
+            f(s, uow);
         } catch (const Refusal& r) {
             refusal = r.message();
         }
@@ -72,7 +82,7 @@ protected:
 TEST_F(InvoiceSaveTest, RefusalsComeInTheirOrderAndWriteNothing)
 {
     storedInvoice(test::kCompany, QStringLiteral("F-1"), kToday.addDays(-3), kSalesInvoice, QStringLiteral("C2"));
-    const ScreenParameters params = parameters({{13, QStringLiteral("1")}});
+    const DocumentSettings params = parameters({{13, QStringLiteral("1")}});
     const RowValues invoice = newInvoice(params);
     const QString E = QStringLiteral("E"), H = QStringLiteral("H");
 
@@ -189,7 +199,7 @@ TEST_F(InvoiceSaveTest, ASavePostsTheInvoiceWithTheHeaderAsShown)
 TEST_F(InvoiceSaveTest, ARefusedPostingLeavesTheHeaderAsItWasStored)
 {
     // Item A has 10 in stock; parameter 8 refuses a sale of 11 when the ledger checks the lines.
-    const ScreenParameters params = parameters({{8, QStringLiteral("1")}});
+    const DocumentSettings params = parameters({{8, QStringLiteral("1")}});
     RowValues h = newInvoice(params, 11, 5);
     h.set(QStringLiteral("ACIKLAMA"), QStringLiteral("DEĞİŞTİ"));
     h.set(QStringLiteral("CARIUNVAN"), QStringLiteral("BAŞKA ÜNVAN"));
@@ -210,7 +220,7 @@ TEST_F(InvoiceSaveTest, TheCreditLimitRefusesUnlessTheManagerCodeWasGiven)
         uow.commit();
     }
     accountRow(test::kCompany, 800, 0); // an opening balance: no document behind it
-    const ScreenParameters params = parameters({{40, QStringLiteral("E")}});
+    const DocumentSettings params = parameters({{40, QStringLiteral("E")}});
     const RowValues h = newInvoice(params, 1, 300);
     const QStringList before = snapshot();
 
@@ -239,7 +249,7 @@ TEST_F(InvoiceSaveTest, AnOverdueBalanceBlocksANewInvoiceOnlyBeyondTheAllowedDay
                           Case{"K3", 5, QString(), true}, Case{"K4", 10, QString(), true}}) {
         const QString account = QString::fromLatin1(c.account);
         SCOPED_TRACE(c.account);
-        const ScreenParameters params =
+        const DocumentSettings params =
             parameters({{32, QStringLiteral("1")}, {33, QStringLiteral("10")}, {34, c.warnOnly}});
         const QDate earlier = kToday.addDays(-c.earlierInvoiceDaysAgo);
         storedInvoice(test::kCompany, QStringLiteral("E-") + account, earlier, kSalesInvoice, account);
@@ -249,7 +259,7 @@ TEST_F(InvoiceSaveTest, AnOverdueBalanceBlocksANewInvoiceOnlyBeyondTheAllowedDay
         SaveState state = editing();
         state.balance = [&] {
             db::UnitOfWork uow(db());
-            return refreshInvoiceAccountBalance(uow, test::kCompany, account, QString());
+            return invoiceAccountBalance(uow, test::kCompany, account, QString());
         }();
         const QStringList before = snapshot();
         boxes.answerYes();
@@ -324,7 +334,7 @@ TEST_F(InvoiceSaveTest, ACardPaymentTakesTheChosenBankAndAChangeKeepsIt)
               QStringLiteral("B07"));
 
     // The change of a saved card invoice: no bank is asked for; the earlier one stays.
-    EXPECT_EQ(command([&](InvoiceSave& s) { s.beginChange(keyOf(h)); }), QString());
+    EXPECT_EQ(command([&](InvoiceSave& s, db::UnitOfWork& uow) { s.beginChange(uow, keyOf(h)); }), QString());
     RowValues changed = o.result.header;
     changed.set(QStringLiteral("ACIKLAMA"), QStringLiteral("DÜZELTME"));
     SaveState change = editing();
@@ -350,20 +360,20 @@ TEST_F(InvoiceSaveTest, CancelAndAbandonFollowTheirRightsAndQuestions)
     const qint64 key = keyOf(h);
 
     // A saved invoice is not abandoned; the change needs its right.
-    EXPECT_EQ(command([&](InvoiceSave& s) { s.abandon(key); }), invoicetexts::kOldInvoiceCancelHint);
-    EXPECT_EQ(command([&](InvoiceSave& s) { s.beginChange(key); }, ActionFlags::fromTexts({E, E, H, E, E, E, E, E})),
+    EXPECT_EQ(command([&](InvoiceSave& s, db::UnitOfWork& uow) { s.abandon(uow, key); }), invoicetexts::kOldInvoiceCancelHint);
+    EXPECT_EQ(command([&](InvoiceSave& s, db::UnitOfWork& uow) { s.beginChange(uow, key); }, ActionFlags::fromTexts({E, E, H, E, E, E, E, E})),
               texts::kNotAuthorised);
 
     // Cancelling needs special right 2 before anything is asked, then a Yes.
-    EXPECT_EQ(command([&](InvoiceSave& s) { s.cancel(key); }, ActionFlags::fromTexts({E, E, E, E, E, E, E, H})),
+    EXPECT_EQ(command([&](InvoiceSave& s, db::UnitOfWork& uow) { if (s.confirmCancel()) s.cancel(uow, key); }, ActionFlags::fromTexts({E, E, E, E, E, E, E, H})),
               texts::kNotAuthorised);
     boxes.clear();
     boxes.answerNo();
-    EXPECT_EQ(command([&](InvoiceSave& s) { EXPECT_FALSE(s.cancel(key)); }), QString());
+    EXPECT_EQ(command([&](InvoiceSave& s, db::UnitOfWork&) { EXPECT_FALSE(s.confirmCancel()); }), QString());
     EXPECT_EQ(boxes.texts(), QStringList{invoicetexts::kCancelQuestion});
     EXPECT_EQ(invoiceRow(key).text(u"FATURADURUMU"), kPostedInvoice);
     boxes.answerYes();
-    EXPECT_EQ(command([&](InvoiceSave& s) { EXPECT_TRUE(s.cancel(key)); }), QString());
+    EXPECT_EQ(command([&](InvoiceSave& s, db::UnitOfWork& uow) { EXPECT_TRUE(s.confirmCancel()); s.cancel(uow, key); }), QString());
     EXPECT_EQ(invoiceRow(key).text(u"FATURADURUMU"), kCancelled);
     EXPECT_EQ(count(QStringLiteral("CARI_HAREKET"), QStringLiteral("EVRAKKAYITNO = ?"), {key}), 0);
 
@@ -374,7 +384,75 @@ TEST_F(InvoiceSaveTest, CancelAndAbandonFollowTheirRightsAndQuestions)
 
     // A new invoice is abandoned with its lines.
     const RowValues fresh = newInvoice(parameters());
-    EXPECT_EQ(command([&](InvoiceSave& s) { s.abandon(keyOf(fresh)); }), QString());
+    EXPECT_EQ(command([&](InvoiceSave& s, db::UnitOfWork& uow) { s.abandon(uow, keyOf(fresh)); }), QString());
     EXPECT_EQ(count(QStringLiteral("FATURA"), QStringLiteral("KAYITNO = ?"), {keyOf(fresh)}), 0);
     EXPECT_EQ(count(QStringLiteral("FATURAHAREKETI"), QStringLiteral("FATURAKAYITNO = ?"), {keyOf(fresh)}), 0);
+}
+
+// Two users on one invoice: one saves a change while the other cancels it. Whichever locks the
+// invoice first wins; a cancelled invoice is never posted again by a save that read it before.
+TEST_F(InvoiceSaveTest, ACancelAndASaveOfTheSameInvoiceNeverLeaveACancelledInvoicePosted)
+{
+    RowValues h = newInvoice(parameters(), 2, 50);
+    SaveState state = editing();
+    boxes.answerYes();
+    ASSERT_TRUE(save(h, state, parameters()).result.saved);
+    const qint64 key = keyOf(h);
+    const std::unique_ptr<db::Database> other = secondAttachment();
+    test::ScriptedMessages otherBoxes;
+    InvoiceSave theirs(*other, m_context, parameters(), ActionFlags::allGranted(), otherBoxes, kToday);
+    const auto derivedRows = [&] {
+        return count(QStringLiteral("STOKHAREKETI"), QStringLiteral("STOKHAREKETKODU = ?"), {QString::number(key)}) +
+               count(QStringLiteral("CARI_HAREKET"), QStringLiteral("EVRAKKAYITNO = ?"), {key});
+    };
+
+    // The other user cancels while this one is asked about the change.
+    InvoiceSave mine(db(), m_context, parameters(), ActionFlags::allGranted(), boxes, kToday);
+    SaveState change = editing();
+    change.finishingChange = true;
+    const std::optional<SaveAnswers> answers = mine.ask(h, change, {});
+    ASSERT_TRUE(answers);
+    {
+        db::UnitOfWork uow(*other);
+        theirs.cancel(uow, key);
+        uow.commit();
+    }
+    {
+        db::UnitOfWork uow(db());
+        try {
+            mine.post(uow, h, change, *answers);
+            ADD_FAILURE() << "a cancelled invoice was saved";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.message(), QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız "));
+        }
+    }
+    EXPECT_EQ(invoiceRow(key).text(u"FATURADURUMU"), kCancelled);
+    EXPECT_EQ(derivedRows(), 0);
+
+    // The other way round: while one user's save holds the invoice, the other's cancel meets a
+    // lock conflict (no one else's posting is undone) and succeeds once the save is done.
+    RowValues h2 = newInvoice(parameters(), 1, 10);
+    SaveState s2 = editing();
+    boxes.answerYes();
+    ASSERT_TRUE(save(h2, s2, parameters()).result.saved);
+    const qint64 key2 = keyOf(h2);
+    db::UnitOfWork saving(db());
+    InvoicePosting(saving, test::kCompany, QStringLiteral("PERGEL"), parameters(), kToday).lockAndRead(key2);
+    {
+        db::UnitOfWork uow(*other);
+        try {
+            theirs.cancel(uow, key2);
+            ADD_FAILURE() << "the cancel did not wait for the save";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isLockConflict());
+            EXPECT_FALSE(e.isRetryable()) << "two users on the same document are told";
+        }
+    }
+    saving.commit();
+    {
+        db::UnitOfWork uow(*other);
+        theirs.cancel(uow, key2);
+        uow.commit();
+    }
+    EXPECT_EQ(invoiceRow(key2).text(u"FATURADURUMU"), kCancelled);
 }

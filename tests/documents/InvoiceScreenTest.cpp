@@ -7,11 +7,14 @@
 #include "documents/InvoiceEntry.h"
 #include "documents/InvoiceLineEntry.h"
 #include "documents/InvoiceSave.h"
+#include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
 #include "documents/screens/Tfrm_fatura.h"
 #include "foundation/NewDocumentBusyGuard.h"
 #include "shell/screens/ScreenRegistry.h"
 #include "stock/screens/StockItemSearch.h"
+#include "foundation/Settings.h"
+#include "support/LocalHttpServer.h"
 #include "support/ScriptedMessages.h"
 #include "treasury/screens/BankAccountSearch.h"
 #include "ui/LineGrid.h"
@@ -21,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -318,6 +322,74 @@ TEST_F(InvoiceScreenTest, CreditLimitRefusesUntilTheManagerCodeIsGiven)
     QTest::keyClick(&screen, Qt::Key_F5);
     EXPECT_FALSE(screen.isEditing()) << boxes().last().toStdString();
     EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKCINSI = 'FTR' and BORC = 270"_s), 1);
+}
+
+TEST_F(InvoiceScreenTest, TheCustomersSmsGoesOutOnceAfterTheSaveCommitted)
+{
+    test::LocalHttpServer gateway;
+    gateway.answer(200, "OK", "ID:1");
+    {
+        QFile info(folder().file(u"SMSINFO.DAT"_s));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write("5321112233\nsifre\nPERGEL\nMobildev\n");
+    }
+    Settings(folder().path()).setValue(u"sms/mobildev"_s, gateway.url());
+    parameters({{13, u"1"_s}, {71, u"E"_s}});
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    const qint64 key = screen.currentKey();
+    typeLine(screen, u"A"_s, u"2"_s);
+
+    // The account has no mobile number: refused before anything is posted.
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_TRUE(screen.isEditing());
+    EXPECT_EQ(boxes().last(), smstexts::kMobileEmpty);
+    EXPECT_EQ(screen.invoiceState(), kNewInvoice);
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ?"_s, {key}), 0);
+
+    // With the number, a refusal after it (the number used by another sales invoice) still
+    // sends nothing.
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update FIRMALAR set CEP_TEL = '05321234567' where CARIKOD = 'C1'"_s);
+        uow.execute(u"insert into FATURA (KAYITNO, SIRKETKODU, FATURANO, FATURATURU, CARIKOD, FATURADURUMU) "
+                    u"values (?, ?, ?, 'SATIŞ FATURASI', 'C1', 'ESKİ FATURA')"_s,
+                    {uow.nextKey(u"AUTOINCFATURA"_s), kCompany, screen.headerForm()->text(u"FATURANO"_s)});
+        uow.commit();
+    }
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_EQ(boxes().last(), invoicetexts::kNumberUsed);
+    EXPECT_TRUE(gateway.requests().empty());
+
+    // Saved: one request, sent once the posting was committed (another user sees it posted).
+    const std::unique_ptr<db::Database> second = secondAttachment();
+    QString stateAtRequest;
+    gateway.onRequest = [&](const test::LocalHttpServer::Request&) {
+        stateAtRequest = second->read(u"select FATURADURUMU from FATURA where KAYITNO = ?"_s, {key}).at(0).text(u"FATURADURUMU");
+    };
+    screen.headerForm()->setValue(u"FATURANO"_s, u"S-1001"_s);
+    boxes().clear();
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    ASSERT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(stateAtRequest, kPostedInvoice);
+    EXPECT_TRUE(gateway.requests().front().body.contains("<Numbers>05321234567</Numbers>"));
+    EXPECT_TRUE(gateway.requests().front().body.contains("S-1001 Nolu"));
+    EXPECT_EQ(boxes().last(), smstexts::kSent);
+
+    // A change saved later is no new invoice: nothing more is sent.
+    ASSERT_TRUE(activate(&screen));
+    boxes().clear();
+    boxes().answerYes(); // the change question
+    QTest::keyClick(&screen, Qt::Key_F4);
+    ASSERT_TRUE(screen.isEditing()) << boxes().last().toStdString();
+    QTest::keyClick(&screen, Qt::Key_F4);
+    EXPECT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_EQ(gateway.requests().size(), 1u);
 }
 
 TEST_F(InvoiceScreenTest, LineEntryRules)

@@ -1,3 +1,5 @@
+#include "foundation/Command.h"
+#include "foundation/Refusal.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -211,4 +213,153 @@ TEST_F(DatabaseLayer, TheSameStatementReadsAgainWhileACursorOnItIsStillOpen)
     // The first cursor goes on where it stood.
     EXPECT_EQ(open.next()->integer(u"KAYIT_NO"), 1);
     EXPECT_EQ(db().read(sql, {test::kCompany}).size(), 300u);
+}
+
+TEST_F(DatabaseLayer, ASavepointRolledBackKeepsTheWritesBeforeItAndTheUnitCommitsThem)
+{
+    {
+        UnitOfWork uow(db());
+        insertNote(uow, 1, QStringLiteral("önce"), QString());
+        {
+            Savepoint outer(uow);
+            insertNote(uow, 2, QStringLiteral("dış"), QString());
+            {
+                Savepoint inner(uow);
+                insertNote(uow, 3, QStringLiteral("iç, tutulan"), QString());
+                inner.release();
+            }
+            {
+                Savepoint inner(uow); // takes the name the released one had
+                insertNote(uow, 4, QStringLiteral("iç, geri alınan"), QString());
+            } // left without release: undone
+            EXPECT_EQ(uow.scalar(QStringLiteral("select count(*) from ACIKLAMALAR")).toInt(), 3);
+            try {
+                Savepoint failing(uow);
+                uow.execute(QStringLiteral("update ACIKLAMALAR set ACIKLAMA1 = 'değişti'"));
+                throw Refusal(QStringLiteral("vazgeçildi"));
+            } catch (const Refusal&) {
+            }
+            outer.release();
+        }
+        {
+            Savepoint last(uow);
+            insertNote(uow, 5, QStringLiteral("sonra"), QString());
+            last.rollback();
+            EXPECT_FALSE(last.isOpen());
+        }
+        uow.commit();
+    }
+    const std::vector<Row> rows = db().read(QStringLiteral("select KAYITNO, ACIKLAMA1 from ACIKLAMALAR order by KAYITNO"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text(u"ACIKLAMA1"), QStringLiteral("önce"));
+    EXPECT_EQ(rows[1].text(u"ACIKLAMA1"), QStringLiteral("dış"));
+    EXPECT_EQ(rows[2].text(u"ACIKLAMA1"), QStringLiteral("iç, tutulan"));
+}
+
+TEST_F(DatabaseLayer, ExecuteCountedReturnsTheRowsTouched)
+{
+    UnitOfWork uow(db());
+    for (int k = 1; k <= 3; ++k)
+        insertNote(uow, k, QStringLiteral("not"), QString());
+    EXPECT_EQ(uow.executeCounted(QStringLiteral("update ACIKLAMALAR set ACIKLAMA1 = ? where KAYITNO >= ?"), {QStringLiteral("x"), 2}), 2u);
+    EXPECT_EQ(uow.executeCounted(QStringLiteral("delete from ACIKLAMALAR where KAYITNO = ?"), {99}), 0u);
+}
+
+TEST_F(DatabaseLayer, ATextLongerThanItsColumnMatchesNothingOrMatchesAsAPatternButIsNeverWritten)
+{
+    // STOKNO holds 25 characters.
+    inUnit([](UnitOfWork& uow) {
+        uow.execute(QStringLiteral("insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI) values (1, 'SISTEM', ?, '?')"),
+                    {QStringLiteral("ÇİVİ-10")});
+    });
+    const QString fifty = QString(QStringLiteral("Ş")).repeated(50);
+    struct Case {
+        const char* what;
+        QString sql;
+        QVariantList params;
+        int found;
+    };
+    const Case cases[] = {
+        {"equal, 50 letters", QStringLiteral("select count(*) from STOK where STOKNO = ?"), {fifty}, 0},
+        {"like, a longer pattern that matches", QStringLiteral("select count(*) from STOK where STOKNO like ?"),
+         {QStringLiteral("ÇİVİ%") + QString(QLatin1Char('%')).repeated(40)}, 1},
+        {"starting with", QStringLiteral("select count(*) from STOK where STOKNO starting with ?"), {fifty}, 0},
+        {"a mark inside a text stays a text", QStringLiteral("select count(*) from STOK where MALZEMEADI = '?' and STOKNO <> ?"),
+         {fifty}, 1},
+        {"two long texts and a short one", QStringLiteral("select count(*) from STOK where STOKNO in (?, ?) or STOKNO = ?"),
+         {fifty, fifty + fifty, QStringLiteral("ÇİVİ-10")}, 1},
+        {"longer than a text field holds", QStringLiteral("select count(*) from STOK where STOKNO = ?"),
+         {QString(QLatin1Char('X')).repeated(40000)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(scalar(c.sql, c.params).toInt(), c.found);
+    }
+    // Writing the long text into the column is still refused, as a string truncation.
+    UnitOfWork uow(db());
+    try {
+        uow.execute(QStringLiteral("update STOK set STOKNO = ? where KAYIT_NO = 1"), {fifty});
+        FAIL() << "an over-long write must fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Truncation) << e.message().toStdString();
+    }
+}
+
+TEST_F(DatabaseLayer, TextBlobsOfEverySizeAreWrittenWhole)
+{
+    // Up to 32,765 bytes a text travels in the message; longer ones in blob segments.
+    const QString letters = QStringLiteral("aışğüöçİ\n");
+    int key = 0;
+    for (int size : {0, 1, 32765, 32766, 65535, 65536, 200001}) {
+        SCOPED_TRACE(size);
+        QString text = letters.repeated(size / letters.size() + 1).left(size);
+        inUnit([&](UnitOfWork& uow) { insertNote(uow, ++key, QStringLiteral("boyut"), text); });
+        EXPECT_EQ(scalar(QStringLiteral("select ACIKLAMA2 from ACIKLAMALAR where KAYITNO = ?"), {key}).toString(), text);
+        EXPECT_EQ(scalar(QStringLiteral("select octet_length(ACIKLAMA2) from ACIKLAMALAR where KAYITNO = ?"), {key}).toInt(), size);
+    }
+}
+
+TEST_F(DatabaseLayer, EveryServerErrorIsShownUnderALeadThatSaysWhatHappened)
+{
+    inUnit([](UnitOfWork& uow) {
+        uow.execute(QStringLiteral("create table T_ANA (KOD integer not null primary key)"));
+        uow.execute(QStringLiteral("create table T_BAGLI (KOD integer, ANA integer references T_ANA (KOD))"));
+        uow.execute(QStringLiteral("create unique index UX_BANKALAR_KOD on BANKALAR (BANKAKODU)"));
+    });
+    db().forgetPreparedStatements();
+    inUnit([](UnitOfWork& uow) {
+        uow.execute(QStringLiteral("insert into T_ANA (KOD) values (1)"));
+        uow.execute(QStringLiteral("insert into T_BAGLI (KOD, ANA) values (1, 1)"));
+        uow.execute(QStringLiteral("insert into BANKALAR (KAYITNO, BANKAKODU) values (1, 'B1')"));
+    });
+    struct Case {
+        const char* sql;
+        DbError::Kind kind;
+        QString lead;
+    };
+    const Case cases[] = {
+        {"insert into T_ANA (KOD) values (1)", DbError::Kind::Duplicate, texts::kDuplicateLead},
+        {"insert into BANKALAR (KAYITNO, BANKAKODU) values (2, 'B1')", DbError::Kind::Duplicate, texts::kDuplicateLead},
+        {"insert into T_BAGLI (KOD, ANA) values (2, 7)", DbError::Kind::ForeignKey, texts::kForeignKeyLead},
+        {"delete from T_ANA", DbError::Kind::ForeignKey, texts::kForeignKeyLead},
+        {"update BANKALAR set BANKAKODU = 'ÇOK UZUN BİR BANKA KODU BURADA'", DbError::Kind::Truncation, texts::kTruncationLead},
+        {"select NO_SUCH_COLUMN from STOK", DbError::Kind::Server, texts::kDatabaseErrorLead},
+        {"insert into T_ANA (KOD) values (1 / 0)", DbError::Kind::Server, texts::kDatabaseErrorLead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        UnitOfWork uow(db());
+        try {
+            uow.execute(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "expected an error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+            const QString shown = databaseErrorText(e);
+            EXPECT_TRUE(shown.startsWith(c.lead + QLatin1Char('\n') + e.message())) << shown.toStdString();
+        }
+    }
+    // The lock conflict keeps its lead; the layer's own messages stand alone.
+    EXPECT_EQ(databaseErrorText(DbError(DbError::Kind::LockConflict, QStringLiteral("sunucu metni"))),
+              QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştiriliyor. Lütfen tekrar deneyin.\nsunucu metni"));
+    EXPECT_EQ(databaseErrorText(DbError(DbError::Kind::Usage, QStringLiteral("Bilinmeyen kolon: X"))), QStringLiteral("Bilinmeyen kolon: X"));
 }

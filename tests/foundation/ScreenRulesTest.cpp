@@ -320,12 +320,13 @@ TEST_F(ScreenRules, NewRowsTakeTheirKeyFromTheGeneratorAndTheStamp)
     row.set(u"ACIKLAMA"_s, u"ilk"_s);
     insertRow(uow, u"KASA"_s, row);
     row.set(u"ACIKLAMA"_s, u"ikinci"_s);
-    EXPECT_EQ(updateRow(uow, u"KASA"_s, row), 1u);
+    EXPECT_EQ(updateRowCounted(uow, u"KASA"_s, row), 1u);
     EXPECT_EQ(uow.scalar(u"select ACIKLAMA from KASA where KAYITNO = ?"_s, {row.value(u"KAYITNO"_s)}).toString(), u"ikinci"_s);
     RowValues bad;
     bad.set(u"KAYITNO; drop table KASA"_s, 1);
     EXPECT_THROW(insertRow(uow, u"KASA"_s, bad), db::DbError);
-    EXPECT_EQ(deleteRow(uow, u"KASA"_s, row.value(u"KAYITNO"_s)), 1u);
+    deleteRow(uow, u"KASA"_s, row.value(u"KAYITNO"_s));
+    EXPECT_EQ(uow.scalar(u"select count(*) from KASA where KAYITNO = ?"_s, {row.value(u"KAYITNO"_s)}).toInt(), 0);
     uow.commit();
 }
 

@@ -3,8 +3,19 @@
 //   prg_test_peer hold LOCATION "update ..."   runs the statement in a unit of work, prints
 //                                              HOLDING and waits for "commit" or "rollback"
 //   prg_test_peer scalar LOCATION "select ..." prints the first value of the query
+//   prg_test_peer post LOCATION "N ITEM ACCOUNT PREFIX"
+//                                              enters and posts N cash sales invoices of one
+//                                              line of ITEM to ACCOUNT (numbers PREFIX-1 ...)
+//                                              as the invoice screen does, each command run
+//                                              again by itself on a shared-card conflict;
+//                                              prints "POSTED n SHOWN m" where m counts the
+//                                              messages a user would have seen
 //
 // The database user comes from ISC_USER and ISC_PASSWORD.
+#include "documents/InvoicePosting.h"
+#include "documents/InvoiceTypes.h"
+#include "foundation/Command.h"
+#include "foundation/Messages.h"
 #include "foundation/db/Database.h"
 
 #include <QCoreApplication>
@@ -14,13 +25,64 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+// Counts what a user would have been shown.
+class CountingMessages : public prg::Messages {
+public:
+    int shown = 0;
+    QString last, first;
+    void inform(const QString& t) override { ++shown, last = t; }
+    void warn(const QString& t) override { if (!shown) first = t; ++shown, last = t; }
+    bool ask(const QString& t) override { ++shown, last = t; return true; }
+    std::optional<QString> prompt(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> promptSecret(const QString&, const QString&) override { return std::nullopt; }
+};
+
+int postInvoices(prg::db::Database& db, const QStringList& spec, QTextStream& out)
+{
+    using namespace prg;
+    const int count = spec.value(0).toInt();
+    const QString item = spec.value(1), account = spec.value(2), prefix = spec.value(3);
+    CountingMessages messages;
+    int posted = 0;
+    for (int i = 1; i <= count; ++i) {
+        qint64 key = 0;
+        // "Yeni" and the line, as the screen stores them.
+        runCommand(db, messages, [&](db::UnitOfWork& uow) {
+            key = uow.nextKey(QStringLiteral("AUTOINCFATURA"));
+            uow.execute(QStringLiteral("insert into FATURA (KAYITNO, SIRKETKODU, FATURANO, FATURATARIHI, FATURATURU, ACIKKAPALI, "
+                                       "FATURADURUMU, CARIKOD, CARIUNVAN, KDVORANI, EVRAKCINSI, IRSALIYEOLUSTUR) "
+                                       "values (?, 'SISTEM', ?, 'TODAY', ?, ?, ?, ?, 'ORTAK MÜŞTERİ', 0, 'FTR', 'H')"),
+                        {key, QStringLiteral("%1-%2").arg(prefix).arg(i), documents::kSalesInvoice, documents::kPaidCash,
+                         documents::kNewInvoice, account});
+            uow.execute(QStringLiteral("insert into FATURAHAREKETI (KAYITNO, SIRKETKODU, FATURAKAYITNO, STOKKODU, STOKADI, MIKTAR, "
+                                       "TUTAR, KDVORANI, PARABIRIMI, DOVIZKURU, BIRIMCARPANI) "
+                                       "values (gen_id(AUTOINCFATURAHAREKETI, 1), 'SISTEM', ?, ?, 'ORTAK ÜRÜN', 1, 10, 18, 'TL', 1, 1)"),
+                        {key, item});
+        });
+        // "Kaydet": the posting in one unit that asks nothing.
+        if (runRetryableCommand(db, messages, [&](db::UnitOfWork& uow) {
+                documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PEER"), documents::DocumentSettings{})
+                    .post(key);
+            }) == CommandResult::Done)
+            ++posted;
+    }
+    out << "POSTED " << posted << " SHOWN " << messages.shown << Qt::endl;
+    if (messages.shown > 0)
+        out << "FIRST " << messages.first << Qt::endl << "LAST " << messages.last << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QTextStream out(stdout);
     if (args.size() != 4) {
-        out << "usage: prg_test_peer hold|scalar LOCATION SQL" << Qt::endl;
+        out << "usage: prg_test_peer hold|scalar|post LOCATION SQL|SPEC" << Qt::endl;
         return 2;
     }
     prg::db::ConnectionSettings conn;
@@ -36,6 +98,8 @@ int main(int argc, char* argv[])
             uow.commit();
             return 0;
         }
+        if (args[1] == QLatin1String("post"))
+            return postInvoices(db, args[3].split(QLatin1Char(' ')), out);
         prg::db::UnitOfWork uow(db);
         uow.execute(args[3]);
         out << "HOLDING" << Qt::endl;

@@ -310,3 +310,50 @@ TEST(ReportLayout, FieldsTheDataLacksAreReportedBeforeAnythingIsPrinted)
         EXPECT_TRUE(e.message().contains("STOKNO, MALZEMEADI")) << e.message().toStdString();
     }
 }
+
+TEST(ReportLayout, NamedDataSetsAreReadByNameAndRepeatedTextsListTheirRows)
+{
+    // A document: its lines are the report's rows; its header, account and VAT rows come as
+    // data sets of their own, read in any band.
+    const QString xml = QStringLiteral(R"(<report>
+      <page width="100" height="60" margins="5"/>
+      <data name="belge"/>
+      <data name="kdv"/>
+      <data name="notlar"/>
+      <band type="pageHeader" height="5">
+        <text name="H" x="0" y="0" width="90" height="5">[belge.FATURANO] / [PAGE]</text>
+      </band>
+      <band type="detail" height="5"><text name="D" x="0" y="0" width="90" height="5">[STOKADI] [TUTAR] [belge.PARABIRIMI]</text></band>
+      <band type="summary" height="20">
+        <text name="K" x="0" y="0" width="90" height="10" rows="kdv" format="#,###.00">%[ORAN] [MATRAH] [kdv.TUTAR] [main.STOKADI]</text>
+        <text name="N" x="0" y="10" width="90" height="5" rows="notlar">[ACIKLAMA1]</text>
+        <text name="B" x="0" y="15" width="90" height="5">[kdv.ORAN] [notlar.ACIKLAMA1]</text>
+      </band>
+    </report>)");
+    Report r = reportFromXml(xml);
+    EXPECT_TRUE(r.readsData("BELGE"));
+    EXPECT_FALSE(r.readsData("cari"));
+    r.setData(valuesDataSet({"STOKADI", "TUTAR"}, {{"Vida", 10.0}, {"Somun", 20.0}}));
+    r.setData("belge", valuesDataSet({"FATURANO", "PARABIRIMI"}, {{"A-17", "TL"}}));
+    r.setData("KDV", valuesDataSet({"ORAN", "MATRAH", "TUTAR"}, {{1.0, 100.0, 1.0}, {18.0, 1000.0, 180.0}}));
+    // "notlar" is not given: its fields print nothing, and its repeated text has no line.
+    const ReportDocument doc = r.layout();
+    EXPECT_EQ(textsOf(doc, "H"), QStringList({"A-17 / 1"}));
+    EXPECT_EQ(textsOf(doc, "D"), QStringList({"Vida 10 TL", "Somun 20 TL"}));
+    EXPECT_EQ(textsOf(doc, "K"), QStringList({"%1,00 100,00 1,00 Somun\n%18,00 1.000,00 180,00 Somun"}));
+    EXPECT_EQ(textsOf(doc, "N"), QStringList({""}));
+    EXPECT_EQ(textsOf(doc, "B"), QStringList({"1 "}));
+
+    // A data set the template does not declare cannot be given; a field its rows lack stops
+    // the report before anything is printed.
+    Report other = reportFromXml(xml);
+    EXPECT_THROW(other.setData("cari", valuesDataSet({"X"}, {})), ReportError);
+    other.setData(valuesDataSet({"STOKADI", "TUTAR"}, {{"Vida", 10.0}}));
+    other.setData("belge", valuesDataSet({"FATURANO"}, {{"A-17"}}));
+    try {
+        other.layout();
+        FAIL() << "laid out with a field the data set lacks";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains("belge.PARABIRIMI")) << e.message().toStdString();
+    }
+}

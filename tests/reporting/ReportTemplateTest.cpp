@@ -65,6 +65,13 @@ TEST(ReportTemplate, FaultsAreReportedWithTheirLine)
                   "bir toplamın içinde başka bir toplam kullanılamaz"},
              Case{"<report><band type=\"detail\" height=\"5\"><text x=\"0\" y=\"0\" width=\"10\" height=\"5\">[X.A]</text></band></report>",
                   "bilinmeyen veri adı \"X\""},
+             Case{"<report><band type=\"detail\" height=\"5\"><text x=\"0\" y=\"0\" width=\"10\" height=\"5\" rows=\"kdv\">[A]</text></band></report>",
+                  "bilinmeyen veri adı \"kdv\" (rows)"},
+             Case{"<report><data name=\"kdv\"/><band type=\"summary\" height=\"5\"><text x=\"0\" y=\"0\" width=\"10\" height=\"5\" rows=\"kdv\">[SUM(A)]</text></band></report>",
+                  "tekrarlanan metinde (rows) toplam ya da sayfa sayısı kullanılamaz"},
+             Case{"<report><data name=\"kdv\"/><band type=\"summary\" height=\"5\"><text x=\"0\" y=\"0\" width=\"10\" height=\"5\">[SUM(A, REPORT, kdv)]</text></band></report>",
+                  "toplamlar yalnız raporun ya da alt ayrıntının satırlarını toplar"},
+             Case{"<report><data name=\"kdv\"/><data name=\"KDV\"/></report>", "\"KDV\" veri adı bir kez yazılır"},
              Case{"", "şablon boş"},
              Case{"<report/>\n<fazla/>", "bozuk.frf, satır 2, sütun"},
          }) {

@@ -1,5 +1,6 @@
 // Two programs on one database through a Firebird server on 127.0.0.1 (started by the test
 // run), as shops with several machines use the program.
+#include "admin/BookCheck.h"
 #include "foundation/schema/SchemaCreate.h"
 #include "support/TestDatabase.h"
 
@@ -95,4 +96,36 @@ TEST_F(FirebirdServer, AWrongPasswordIsRefusedWithTheServersMessage)
     } catch (const db::DbError& e) {
         EXPECT_FALSE(e.message().isEmpty());
     }
+}
+
+// Two shop computers save invoices for the same customer and the same item at the same time:
+// each posting locks the shared cards only for a moment, and a save that meets the other one's
+// lock runs again by itself; no user is shown a conflict, and the books agree.
+TEST_F(FirebirdServer, TwoUsersPostingInvoicesForOneItemAndOneAccountSeeNoConflict)
+{
+    {
+        db::Database db(m_conn);
+        db::UnitOfWork uow(db);
+        uow.execute(QStringLiteral("insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI, STOKACILISMIKTARI) "
+                                   "values (1, 'SISTEM', 'ORTAK', 'ORTAK ÜRÜN', 1000)"));
+        uow.execute(QStringLiteral("insert into FIRMALAR (FIRMA_KODU, SIRKETKODU, CARIKOD, FIRMA_ADI) "
+                                   "values (1, 'SISTEM', 'C1', 'ORTAK MÜŞTERİ')"));
+        uow.commit();
+    }
+    constexpr int kEach = 200;
+    std::unique_ptr<QProcess> a(peer(QStringLiteral("post"), QStringLiteral("%1 ORTAK C1 A").arg(kEach)));
+    std::unique_ptr<QProcess> b(peer(QStringLiteral("post"), QStringLiteral("%1 ORTAK C1 B").arg(kEach)));
+    for (QProcess* p : {a.get(), b.get()}) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        const QString output = QString::fromUtf8(p->readAll()).trimmed();
+        EXPECT_EQ(p->exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.startsWith(QStringLiteral("POSTED %1 SHOWN 0").arg(kEach))) << output.toStdString();
+    }
+    db::Database db(m_conn);
+    const std::vector<admin::Finding> findings = admin::checkBooks(db, QStringLiteral("SISTEM"));
+    for (const admin::Finding& f : findings)
+        ADD_FAILURE() << f.text.toStdString();
+    const db::Row item = db.read(QStringLiteral("select TOPLAMCIKISMIKTARI, KALANSTOKMIKTARI from STOK where STOKNO = 'ORTAK'")).at(0);
+    EXPECT_EQ(item.number(u"TOPLAMCIKISMIKTARI"), 2.0 * kEach);
+    EXPECT_EQ(item.number(u"KALANSTOKMIKTARI"), 1000.0 - 2 * kEach);
 }

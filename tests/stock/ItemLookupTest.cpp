@@ -265,10 +265,13 @@ TEST_F(ItemLookupTest, OnlyTheReplacedItemsSerialsOfThatInvoiceAndDirectionAreRe
     EXPECT_EQ(directionForInvoiceType(QStringLiteral("GİDER FATURASI")), kReceipt);
     EXPECT_EQ(directionForInvoiceType(QStringLiteral("BAŞKA")), QString());
     db::UnitOfWork uow(db());
-    EXPECT_EQ(removeReplacedItemSerials(uow, kCompany, 77, QStringLiteral("SATIŞ FATURASI"), QStringLiteral("OLD")), 1u);
-    EXPECT_EQ(removeReplacedItemSerials(uow, kCompany, 77, QStringLiteral("SATIŞ FATURASI"), QString()), 0u);
+    removeReplacedItemSerials(uow, kCompany, 77, QStringLiteral("SATIŞ FATURASI"), QStringLiteral("OLD"));
+    removeReplacedItemSerials(uow, kCompany, 77, QStringLiteral("SATIŞ FATURASI"), QString());
     uow.commit();
     EXPECT_EQ(count(QStringLiteral("SERINOLAR")), 5);
+    EXPECT_EQ(count(QStringLiteral("SERINOLAR"), QStringLiteral("SIRKETKODU = ? and STOKNO = 'OLD' and EVRAKKAYITNO = 77 and ISLEMTURU = ? and EVRAKTURU = ?"),
+                    {kCompany, kIssue, kKindInvoice}),
+              0);
 }
 
 TEST_F(ItemLookupTest, TheMovementDialogsReturnTheAccountOrTheDocument)

@@ -203,3 +203,117 @@ TEST_F(StockCardScreenTest, ACardIsDeletedAfterTheQuestionOnlyWithoutMovements)
     EXPECT_FALSE(s.action(QStringLiteral("Seri No"))->isEnabled());
     EXPECT_FALSE(s.action(QStringLiteral("Stok Raporları"))->isEnabled());
 }
+
+TEST_F(StockCardScreenTest, OnACompanyWithoutCardsANewCardIsTypedAndSavedWithoutAnyOtherMessage)
+{
+    auto screen = open();
+    Tfrm_stok_girisi& s = *screen;
+    EXPECT_TRUE(boxes().empty()) << boxes().texts().join(u'|').toStdString();
+    QTest::keyClick(&s, Qt::Key_F2); // "Yeni Stok Kart  F2"
+    EXPECT_TRUE(boxes().empty()) << boxes().texts().join(u'|').toStdString();
+    ASSERT_TRUE(s.isEditing());
+    // A new card has no movements: the grids are empty and nothing was asked for them.
+    EXPECT_EQ(s.receiptGrid()->rowCount(), 0);
+    EXPECT_TRUE(s.receiptGrid()->model()->currentSql().isEmpty());
+    EXPECT_TRUE(s.issueGrid()->model()->currentSql().isEmpty());
+    // The focus is on "Stok Kodu": what the user types first is the code.
+    ASSERT_EQ(QApplication::focusWidget(), s.editor(QStringLiteral("STOKNO")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SEKER"));
+    EXPECT_EQ(s.cardValues().text(QStringLiteral("STOKNO")), QStringLiteral("SEKER"));
+    type(s, QStringLiteral("MALZEMEADI"), QStringLiteral("TOZ ŞEKER"));
+    type(s, QStringLiteral("BIRIM"), QStringLiteral("Kg"));
+    type(s, QStringLiteral("BIRIMCARPANI"), QStringLiteral("1"));
+    type(s, QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
+    QTest::keyClick(&s, Qt::Key_F5);
+    EXPECT_TRUE(boxes().empty()) << boxes().texts().join(u'|').toStdString();
+    EXPECT_FALSE(s.isEditing());
+    EXPECT_EQ(stored(QStringLiteral("SEKER")).text(u"MALZEMEADI"), QStringLiteral("TOZ ŞEKER"));
+    ASSERT_TRUE(s.currentCard());
+    EXPECT_EQ(s.currentCard()->text(u"STOKNO"), QStringLiteral("SEKER"));
+    EXPECT_EQ(s.receiptGrid()->rowCount(), 0);
+    EXPECT_FALSE(s.receiptGrid()->model()->currentSql().isEmpty());
+}
+
+TEST_F(StockCardScreenTest, EnterPassesOverTheFieldsThatTakeNoTyping)
+{
+    auto screen = open();
+    Tfrm_stok_girisi& s = *screen;
+    QTest::keyClick(&s, Qt::Key_F2);
+    // After the unit multiplier come the three stored totals; Enter goes on to the opening quantity.
+    s.editor(QStringLiteral("BIRIMCARPANI"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), s.editor(QStringLiteral("STOKACILISMIKTARI")));
+    // While locked, Enter still walks the fields one by one.
+    QTest::keyClick(&s, Qt::Key_F3);
+    s.editor(QStringLiteral("BIRIMCARPANI"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), s.editor(QStringLiteral("TOPLAMGIRISMIKTARI")));
+}
+
+TEST_F(StockCardScreenTest, F4AndClosingSaveOnlyWithTheSaveRight)
+{
+    addCard(db(), kCompany, QStringLiteral("K1"), QStringLiteral("ESKİ AD"));
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(QStringLiteral("update KULLANICILAR set KAYIT = 'H' where MODULADI = 'stok'"));
+        uow.commit();
+    }
+    auto screen = open(QStringLiteral("K1"));
+    Tfrm_stok_girisi& s = *screen;
+    QTest::keyClick(&s, Qt::Key_F4); // the change right is there: the card unlocks
+    ASSERT_TRUE(s.isEditing());
+    type(s, QStringLiteral("MALZEMEADI"), QStringLiteral("YENİ AD"));
+    QTest::keyClick(&s, Qt::Key_F4);
+    EXPECT_EQ(boxes().texts(), QStringList{texts::kNotAuthorised});
+    EXPECT_TRUE(s.isEditing());
+    QTest::keyClick(&s, Qt::Key_K, Qt::ControlModifier); // "Kapat" saves first: refused, the screen stays
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(stored(QStringLiteral("K1")).text(u"MALZEMEADI"), QStringLiteral("ESKİ AD"));
+    QTest::keyClick(&s, Qt::Key_F3);
+    QTest::keyClick(&s, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(stored(QStringLiteral("K1")).text(u"MALZEMEADI"), QStringLiteral("ESKİ AD"));
+}
+
+TEST_F(StockCardScreenTest, TheWarehouseGridShowsTheShownCardWhenItsTabComesToFront)
+{
+    {
+        db::UnitOfWork uow(db());
+        for (int i = 1; i <= 21; ++i) // parameter 21 "E": the warehouse grid is shown
+            uow.execute(QStringLiteral("insert into FORMPAREMETRELERI (KAYITNO, FORMADI, SIRKETKODU, PARAMETREDEGERI) "
+                                       "values (?, 'stok', 'SISTEM', ?)"),
+                        {uow.nextKey(QStringLiteral("AUTOINCFORMPARAMETRELERI")), i == 21 ? QVariant(QStringLiteral("E")) : QVariant()});
+        uow.commit();
+    }
+    addCard(db(), kCompany, QStringLiteral("W1"));
+    addCard(db(), kCompany, QStringLiteral("W2"));
+    addMovement(db(), kCompany, QStringLiteral("W1"), kReceipt, 10, [] {
+        RowValues r;
+        r.set(QStringLiteral("DEPOKODU"), QStringLiteral("ANA"));
+        return r;
+    }());
+    addMovement(db(), kCompany, QStringLiteral("W1"), kIssue, 4, [] {
+        RowValues r;
+        r.set(QStringLiteral("DEPOKODU"), QStringLiteral("ANA"));
+        return r;
+    }());
+    addMovement(db(), kCompany, QStringLiteral("W2"), kReceipt, 7, [] {
+        RowValues r;
+        r.set(QStringLiteral("DEPOKODU"), QStringLiteral("YAN"));
+        return r;
+    }());
+    auto screen = open(QStringLiteral("W1"));
+    Tfrm_stok_girisi& s = *screen;
+    ui::DataGrid* warehouses = s.warehouseGrid();
+    EXPECT_EQ(warehouses->rowCount(), 0) << "read only when its tab is in front";
+    s.tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(warehouses->isVisible());
+    ASSERT_EQ(warehouses->rowCount(), 1);
+    EXPECT_EQ(warehouses->model()->row(0).text(u"DEPO"), QStringLiteral("ANA"));
+    EXPECT_EQ(warehouses->model()->row(0).number(u"KALAN"), 6);
+    s.next();
+    ASSERT_EQ(s.currentCard()->text(u"STOKNO"), QStringLiteral("W2"));
+    ASSERT_EQ(warehouses->rowCount(), 1);
+    EXPECT_EQ(warehouses->model()->row(0).text(u"DEPO"), QStringLiteral("YAN"));
+    EXPECT_TRUE(boxes().empty()) << boxes().texts().join(u'|').toStdString();
+}

@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(StockTotalsTest, TotalsFollowTheMovementsInBothFormsAndIgnoreTheOtherCompany)
+TEST_F(StockTotalsTest, TotalsFollowTheMovementsAndIgnoreTheOtherCompany)
 {
     card(test::kCompany, QStringLiteral("A"), 2.0);
     card(test::kCompany, QStringLiteral("EMPTY"), 5.0);
@@ -50,20 +50,18 @@ TEST_F(StockTotalsTest, TotalsFollowTheMovementsInBothFormsAndIgnoreTheOtherComp
     movement(test::kCompany, QStringLiteral("NOOPEN"), kIssue, 1.5);
 
     struct Case { const char* item; double in, out, remaining; };
-    for (SumForm form : {SumForm::Combined, SumForm::ByDirection}) {
-        for (const Case& c : {Case{"A", 14, 3, 13}, Case{"EMPTY", 0, 0, 5}, Case{"NOOPEN", 0, 1.5, -1.5}}) {
-            const QString item = QString::fromLatin1(c.item);
-            db::UnitOfWork uow(db());
-            const std::optional<ItemTotals> t = recomputeItemTotals(uow, test::kCompany, item, form);
-            uow.commit();
-            ASSERT_TRUE(t);
-            EXPECT_EQ(t->remaining, c.remaining) << c.item;
-            const db::Row r = stored(item);
-            EXPECT_EQ(r.number(u"TOPLAMGIRISMIKTARI"), c.in) << c.item;
-            EXPECT_EQ(r.number(u"TOPLAMCIKISMIKTARI"), c.out) << c.item;
-            EXPECT_EQ(r.number(u"KALANSTOKMIKTARI"), c.remaining) << c.item;
-            EXPECT_EQ(r.dateTime(u"GUNCELLEMETARIHI"), QDate::currentDate().startOfDay());
-        }
+    for (const Case& c : {Case{"A", 14, 3, 13}, Case{"EMPTY", 0, 0, 5}, Case{"NOOPEN", 0, 1.5, -1.5}}) {
+        const QString item = QString::fromLatin1(c.item);
+        db::UnitOfWork uow(db());
+        const std::optional<ItemTotals> t = recomputeItemTotals(uow, test::kCompany, item);
+        uow.commit();
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->remaining, c.remaining) << c.item;
+        const db::Row r = stored(item);
+        EXPECT_EQ(r.number(u"TOPLAMGIRISMIKTARI"), c.in) << c.item;
+        EXPECT_EQ(r.number(u"TOPLAMCIKISMIKTARI"), c.out) << c.item;
+        EXPECT_EQ(r.number(u"KALANSTOKMIKTARI"), c.remaining) << c.item;
+        EXPECT_EQ(r.dateTime(u"GUNCELLEMETARIHI"), QDate::currentDate().startOfDay());
     }
     EXPECT_TRUE(stored(QStringLiteral("A"), test::kOtherCompany).isNull(u"KALANSTOKMIKTARI"));
 }
@@ -93,32 +91,4 @@ TEST_F(StockTotalsTest, TheCardFormFillsEmptyPricesAndMultiplier)
     }
     EXPECT_EQ(r.number(u"BIRIMCARPANI"), 1.0);
     EXPECT_EQ(r.number(u"KALANSTOKMIKTARI"), 1.0);
-}
-
-TEST_F(StockTotalsTest, RemovingADocumentsRowsRecomputesEveryItemItTouched)
-{
-    card(test::kCompany, QStringLiteral("A"), 0.0);
-    card(test::kCompany, QStringLiteral("B"), 0.0);
-    movement(test::kCompany, QStringLiteral("A"), kReceipt, 20, kKindWaybill, 9);
-    movement(test::kCompany, QStringLiteral("A"), kIssue, 5, kKindInvoice, 7);
-    movement(test::kCompany, QStringLiteral("A"), kIssue, 2, kKindInvoice, 7); // the same item on a second line
-    movement(test::kCompany, QStringLiteral("B"), kIssue, 1, kKindInvoice, 7);
-    movement(test::kOtherCompany, QStringLiteral("A"), kIssue, 1, kKindInvoice, 7);
-    {
-        db::UnitOfWork uow(db());
-        recomputeItemTotals(uow, test::kCompany, QStringLiteral("A"));
-        removeLineStockRows(uow, test::kCompany, 7, kKindInvoice, QStringLiteral("A"));
-        // The second line of the same item finds nothing more and computes the same.
-        removeLineStockRows(uow, test::kCompany, 7, kKindInvoice, QStringLiteral("A"));
-        uow.commit();
-    }
-    EXPECT_EQ(stored(QStringLiteral("A")).number(u"KALANSTOKMIKTARI"), 20.0);
-    {
-        db::UnitOfWork uow(db());
-        EXPECT_EQ(removeDocumentStockRows(uow, test::kCompany, 7, kKindInvoice), QStringList{QStringLiteral("B")});
-        uow.commit();
-    }
-    EXPECT_EQ(stored(QStringLiteral("B")).number(u"KALANSTOKMIKTARI"), 0.0);
-    EXPECT_EQ(count(QStringLiteral("STOKHAREKETI"), QStringLiteral("STOKHAREKETKODU = '7'")), 1); // the other company's row
-    EXPECT_EQ(count(QStringLiteral("STOKHAREKETI"), QStringLiteral("STOKHAREKETKODU = '9'")), 1);
 }

@@ -182,6 +182,83 @@ TEST_F(Grid, ALargeResultOpensWithItsFirstPageAndSumsComeFromTheDatabase)
     EXPECT_GT(m->rowCount(), m->pageSize());
 }
 
+TEST_F(Grid, AListOrderedByItsKeyOpensAtARowOrAtItsEndWithoutReadingTheRest)
+{
+    addCashRows(1000);
+    addCashRows(5, kOtherCompany);
+    auto grid = cashGrid();
+    ui::QueryModel* m = grid->model();
+    const auto key = [&](int row) { return m->row(row).integer(u"KAYITNO"); };
+
+    // At its end: the last page only, the last row current; the count still covers every row.
+    grid->openAtEnd();
+    ASSERT_EQ(m->rowCount(), m->pageSize());
+    EXPECT_EQ(grid->currentRow()->integer(u"KAYITNO"), 1000);
+    EXPECT_EQ(key(0), 801);
+    EXPECT_FALSE(m->canFetchMore({}));
+    EXPECT_TRUE(m->canFetchFront());
+    EXPECT_EQ(m->rowsBefore(), 800);
+    EXPECT_EQ(grid->footerText(), u"Kayıt Sayısı : 1000    Tutar : 750.750,00"_s);
+    // Up from the first row read reads the page before it; the current row stays the same row.
+    grid->setCurrentIndex(0);
+    grid->view()->setFocus();
+    QTest::keyClick(grid->view(), Qt::Key_Up);
+    EXPECT_EQ(m->rowCount(), 2 * m->pageSize());
+    EXPECT_EQ(grid->currentRow()->integer(u"KAYITNO"), 800);
+    EXPECT_EQ(m->rowsBefore(), 600);
+    // Scrolling the view to its top reads the page before as well; the rows in view stay there.
+    grid->resize(600, 400);
+    grid->show();
+    QApplication::processEvents();
+    grid->view()->scrollToTop();
+    QApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), 3 * m->pageSize());
+    EXPECT_GT(grid->view()->rowAt(0), 0);
+    grid->hide();
+
+    // At a row: that row current, a page on each side, and the rows before counted on the server.
+    struct Case {
+        QString order;
+        qint64 after;
+        qint64 before; // rows of the list before the rows read
+    };
+    for (const Case& c : {Case{u"KAYITNO"_s, 501, 499 - 200}, Case{u"KAYITNO desc"_s, 499, 500 - 200}}) {
+        const QString& order = c.order;
+        grid->setQuery(u"select * from KASA where SIRKETKODU = ?"_s, {kCompany}, order);
+        ASSERT_EQ(grid->openAt(500), m->pageSize()) << order.toStdString();
+        EXPECT_EQ(grid->currentRow()->integer(u"KAYITNO"), 500);
+        EXPECT_EQ(key(m->pageSize() + 1), c.after);
+        EXPECT_EQ(m->rowCount(), 2 * m->pageSize());
+        EXPECT_EQ(m->rowsBefore(), c.before);
+        EXPECT_EQ(grid->footerText().left(19), u"Kayıt Sayısı : 1000"_s);
+    }
+    // A key that is not in the list: the nearest row after its place, and -1.
+    grid->setQuery(u"select * from KASA where SIRKETKODU = ?"_s, {kCompany}, u"KAYITNO"_s);
+    EXPECT_EQ(grid->openAt(5000), -1);
+    EXPECT_EQ(grid->currentRow()->integer(u"KAYITNO"), 1000);
+
+    // Finding a key outside the rows read opens the list there; a text is searched in the rows
+    // before as well; refreshing keeps the current row.
+    grid->openAt(900);
+    EXPECT_EQ(grid->locateValue(u"KAYITNO"_s, 3), 2); // after the two rows before it
+    EXPECT_EQ(grid->currentRow()->integer(u"KAYITNO"), 3);
+    grid->openAt(900);
+    EXPECT_GE(grid->locate(u"CARIUNVAN"_s, u"ünvan 00650"_s), 0);
+    EXPECT_EQ(grid->currentRow()->integer(u"KAYITNO"), 650);
+    grid->refresh();
+    EXPECT_EQ(grid->currentRow()->integer(u"KAYITNO"), 650);
+    m->fetchAll();
+    EXPECT_EQ(m->rowCount(), 1000);
+    EXPECT_EQ(key(0), 1);
+
+    // A list ordered by more than one column cannot be opened at a row.
+    grid->setQuery(u"select * from KASA where SIRKETKODU = ?"_s, {kCompany}, u"ISLEMTARIHI, KAYITNO"_s);
+    EXPECT_THROW(grid->openAt(5), db::DbError);
+    grid->clearRows();
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_EQ(grid->footerText(), u"Kayıt Sayısı : 0    Tutar : 0,00"_s);
+}
+
 TEST_F(Grid, FilterRowSelectionAndIncrementalSearch)
 {
     addCashRows(300);

@@ -13,6 +13,7 @@
 #include "accounts/screens/DoubleClick.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
+#include "shell/ModuleAdmission.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +29,15 @@
 namespace prg::accounts {
 
 namespace {
+
+ui::RecordInfo movementRecord()
+{
+    ui::RecordInfo r;
+    r.table = QStringLiteral("CARI_HAREKET");
+    r.firstField = QStringLiteral("EVRAKNO");
+    r.deleteQuestion = movementtexts::kDeleteQuestion;
+    return r;
+}
 
 ui::ScreenInfo movementScreenInfo()
 {
@@ -53,7 +63,7 @@ const QString kMask = QStringLiteral("#,###.00");
 } // namespace
 
 Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCode, const QString& accountTitle, QWidget* parent)
-    : ModuleScreen(session, movementScreenInfo(), parent)
+    : RecordScreen(session, movementScreenInfo(), movementRecord(), parent)
     , m_accountCode(accountCode)
     , m_accountTitle(accountTitle)
 {
@@ -80,6 +90,7 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
                                  Field::text(QStringLiteral("Acıklama"), QStringLiteral("ACIKLAMA")),
                                  Field::text(QStringLiteral("Ek Acıklama"), QStringLiteral("EKACIKLAMA"))},
                                 nullptr, 3, this);
+    addForm(m_form);
     auto* top = new QHBoxLayout();
     top->addWidget(m_form, 1);
     auto* picker = new QPushButton(QStringLiteral("..."), this);
@@ -227,15 +238,10 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
     });
     connect(stop, &QPushButton::clicked, this, [this] { m_transferPanel->hide(); });
 
-    m_grid = new ui::DataGrid(db(), this);
-    m_grid->setColumns(movementGridColumns(code1, code2));
-    m_grid->view()->setToolTip(QStringLiteral("Cari Hareketin Detayını Görmek için Sectiğiniz Kayda çift Tıklayınız"));
-    body()->addWidget(m_grid, 1);
-    connect(m_grid, &ui::DataGrid::currentRowChanged, this, [this] {
-        if (!isEditing())
-            loadCurrent();
-    });
-    connect(m_grid, &ui::DataGrid::rowActivated, this, [this](int row) { openSourceOf(row); });
+    list()->setColumns(movementGridColumns(code1, code2));
+    list()->view()->setToolTip(QStringLiteral("Cari Hareketin Detayını Görmek için Sectiğiniz Kayda çift Tıklayınız"));
+    body()->addWidget(list(), 1);
+    connect(list(), &ui::DataGrid::rowActivated, this, [this](int row) { openSourceOf(row); });
 
     // The values already entered in the description and the special codes, while editing.
     for (const char* name : {"ACIKLAMA", "OZELKOD1", "OZELKOD2"}) {
@@ -257,16 +263,11 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
             connect(edit, &QLineEdit::editingFinished, this, [this] { specialCodeLeft(); });
 
     const QStringList mainMenu{QStringLiteral("Cari Hareket")};
-    addCommand(QStringLiteral("Kaydet"), Qt::Key_F5).menu(mainMenu).button().guard(Action::Save)
-        .inUnitOfWork([this](db::UnitOfWork& uow) { save(uow); });
-    addCommand(QStringLiteral("Yeni"), Qt::Key_F2).menu(mainMenu).button().guard(Action::NewRecord).when(ui::CommandState::WhileLocked)
-        .inUnitOfWork([this](db::UnitOfWork& uow) { startNew(uow); });
-    addCommand(QStringLiteral("Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete)).menu(mainMenu).button().when(ui::CommandState::WhileLocked)
-        .inUnitOfWork([this](db::UnitOfWork& uow) { remove(uow); });
-    addCommand(QStringLiteral("İptal"), Qt::Key_F3).menu(mainMenu).button().run([this] { cancel(); });
-    addCommand(QStringLiteral("Değistir"), Qt::Key_F4).menu(mainMenu).button().changeToggle()
-        .inUnitOfWork([this](db::UnitOfWork& uow) { change(uow); });
-    addCommand(QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K)).menu(mainMenu).run([this] { close(); });
+    ui::RecordCommands lifecycle;
+    lifecycle.menu = mainMenu;
+    lifecycle.change.caption = QStringLiteral("Değistir");
+    addRecordCommands(lifecycle);
+    addCloseCommand({QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K), false, {}}, mainMenu);
 
     addCommand(QStringLiteral("Cari Hareket Arama"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu({QStringLiteral("Arama")})
         .when(ui::CommandState::WhileLocked).run([this] {
@@ -277,8 +278,7 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
             const std::optional<db::Row> row = search.chosenRow();
             if (row && row->text(u"CARIKOD") != m_accountCode)
                 showAccount(row->text(u"CARIKOD"), row->text(u"CARIUNVAN"));
-            m_grid->locateValue(QStringLiteral("KAYITNO"), key.toLongLong());
-            loadCurrent();
+            showRow(key.toLongLong());
         });
 
     const QStringList printMenu{QStringLiteral("Yazdır")};
@@ -311,7 +311,7 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
             launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"), {}, QStringLiteral("cari hareket rapor"));
         });
     enableWhenRegistered(movementReport, QStringLiteral("cari hareket rapor"));
-    addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printMenu).run([this] { m_grid->exportToSpreadsheet(); });
+    addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printMenu).run([this] { list()->exportToSpreadsheet(); });
     addCommand(QStringLiteral("Raporlama")).menu(printMenu).guard(Action::Report).run([this] {
         const QString chosen = reporting::chooseReportTemplate(this, this->session().programFolder());
         if (!chosen.isEmpty())
@@ -335,25 +335,23 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
         enableWhenRegistered(c, module);
     }
     auto& notes = addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(other).run([this] {
-        const std::optional<db::Row> row = m_grid->currentRow();
+        const std::optional<db::Row> row = shownRow();
         if (!row)
             return;
-        launchScreen(this->session(), this, QStringLiteral("aciklama"),
+        launchScreen(this->session(), this, shell::modules::kNotes,
                      {{QStringLiteral("key"), row->integer(u"KAYITNO")}, {QStringLiteral("kind"), QStringLiteral("C.Hareket")}}, QString());
     });
-    enableWhenRegistered(notes, QStringLiteral("aciklama"));
+    enableWhenRegistered(notes, shell::modules::kNotes);
 
-    // Display: the list, the currency warning, the panel, locked.
-    relist();
-    if (m_grid->rowCount() > 0 || !m_accountCode.isEmpty()) {
+    // Display: the list, locked; the currency warning and the panel.
+    showList();
+    if (list()->rowCount() > 0 || !m_accountCode.isEmpty()) {
         runCommand([this](db::UnitOfWork& uow) {
-            if (m_grid->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
+            if (list()->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
                 messages().warn(movementtexts::kManyCurrencies);
             refreshPanel(uow);
         });
     }
-    loadCurrent();
-    lockScreen();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -384,14 +382,12 @@ QDate Tfrm_cari_hareket::dateOf(const QLineEdit* edit) const
     throw Refusal(QStringLiteral("Geçersiz Tarih : ") + text);
 }
 
-void Tfrm_cari_hareket::relist()
+ListQuery Tfrm_cari_hareket::listQuery() const
 {
-    if (m_accountCode.isEmpty()) {
-        m_grid->setQuery(QStringLiteral("select * from CARI_HAREKET where 1 = 0"));
-        return;
-    }
-    const ListQuery q = movementList(listFilter());
-    m_grid->setQuery(q.sql, q.params, q.orderBy);
+    // Opened without an account the list stays empty until one is picked.
+    if (m_accountCode.isEmpty())
+        return {};
+    return movementList(listFilter());
 }
 
 void Tfrm_cari_hareket::showAccount(const QString& code, const QString& title)
@@ -399,26 +395,17 @@ void Tfrm_cari_hareket::showAccount(const QString& code, const QString& title)
     m_accountCode = code;
     m_accountTitle = title;
     setCaptionSuffix(QStringLiteral("         ") + QStringLiteral("Carı Ünvan :") + title);
-    relist();
+    runGuarded([this] { relist(); });
     runCommand([this](db::UnitOfWork& uow) {
-        if (m_grid->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
+        if (list()->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
             messages().warn(movementtexts::kManyCurrencies);
         refreshPanel(uow);
     });
-    loadCurrent();
-}
-
-void Tfrm_cari_hareket::loadCurrent()
-{
-    if (const std::optional<db::Row> row = m_grid->currentRow())
-        m_form->load(*row);
-    else
-        m_form->clear();
 }
 
 void Tfrm_cari_hareket::refreshPanel(db::UnitOfWork& uow)
 {
-    const std::optional<db::Row> row = m_grid->currentRow();
+    const std::optional<db::Row> row = list()->currentRow();
     const QString code = row ? row->text(u"CARIKOD") : m_accountCode;
     QString currency = row ? row->text(u"PARABIRIMI").trimmed() : QString();
     if (currency.isEmpty())
@@ -442,15 +429,17 @@ void Tfrm_cari_hareket::showPanel(const Balance& b, const QString& currency)
     m_currency->setText(currency);
 }
 
-void Tfrm_cari_hareket::startNew(db::UnitOfWork& uow)
+RowValues Tfrm_cari_hareket::newRowValues(db::UnitOfWork& uow)
 {
-    RowValues row = startMovement(uow, context(), parameters(), m_accountCode, m_accountTitle);
-    m_form->load(row);
-    m_newRow = true;
-    unlockScreen();
+    return startMovement(uow, context(), parameters(), m_accountCode, m_accountTitle);
+}
+
+void Tfrm_cari_hareket::rowStarted()
+{
+    // Without an opener's account the account search opens at once (the unit of work of "Yeni"
+    // has ended: no lock is held while the user searches).
     if (m_accountCode.isEmpty() || m_accountTitle.isEmpty())
         pickAccountForRow();
-    m_form->editor(QStringLiteral("EVRAKNO"))->setFocus();
 }
 
 void Tfrm_cari_hareket::pickAccountForRow()
@@ -458,7 +447,7 @@ void Tfrm_cari_hareket::pickAccountForRow()
     const std::optional<AccountChoice> a = pickAccount(session(), this);
     if (!a)
         return;
-    if (isEditing() && m_newRow) {
+    if (isEditing() && isNewRow()) {
         RowValues row = m_form->record();
         fillMovementAccount(row, a->card);
         m_form->load(row); // a new row is written from record(): the ledger code goes with it
@@ -468,69 +457,40 @@ void Tfrm_cari_hareket::pickAccountForRow()
     }
 }
 
-void Tfrm_cari_hareket::save(db::UnitOfWork& uow)
+void Tfrm_cari_hareket::checkChange(ChangeCheck&) { checkMovementChange(m_form->text(QStringLiteral("ISLEMTURU"))); }
+
+qint64 Tfrm_cari_hareket::writeRow(db::UnitOfWork& uow, const ui::RowToSave& row)
 {
-    if (!isEditing())
-        throw Refusal::silent();
-    const RowValues row = m_newRow ? m_form->record() : m_form->changedValues();
-    saveMovement(uow, context(), row, m_newRow);
-    if (!m_newRow)
-        deleteDerivedCashRows(uow, context().companyCode, row.value(QStringLiteral("KAYITNO")).toLongLong());
-    const qint64 key = row.value(QStringLiteral("KAYITNO")).toLongLong();
-    const QString code = m_form->text(QStringLiteral("CARIKOD"));
+    const qint64 key = row.record.value(QStringLiteral("KAYITNO")).toLongLong();
+    saveMovement(uow, context(), row.isNew ? row.record : row.changes, row.isNew);
+    if (!row.isNew)
+        deleteDerivedCashRows(uow, context().companyCode, key);
+    const QString code = row.record.text(QStringLiteral("CARIKOD"));
     if (m_accountCode.isEmpty() && !code.isEmpty()) {
+        // The first movement of a screen opened without an account: the screen lists its account.
         m_accountCode = code;
-        m_accountTitle = m_form->text(QStringLiteral("CARIUNVAN"));
+        m_accountTitle = row.record.text(QStringLiteral("CARIUNVAN"));
         setCaptionSuffix(QStringLiteral("         ") + QStringLiteral("Carı Ünvan :") + m_accountTitle);
     }
-    uow.commit();
-    m_newRow = false;
-    lockScreen();
-    relist();
-    m_grid->locateValue(QStringLiteral("KAYITNO"), key);
-    loadCurrent();
-    runCommand([this](db::UnitOfWork& next) { refreshPanel(next); });
+    return key;
 }
 
-void Tfrm_cari_hareket::change(db::UnitOfWork& uow)
+void Tfrm_cari_hareket::rowSaved(qint64, bool)
 {
-    if (!isEditing() && !m_grid->currentRow())
-        throw Refusal::silent();
-    checkMovementChange(m_form->text(QStringLiteral("ISLEMTURU")));
-    ChangeCheck check;
-    check.changeAllowed = flags().allows(Action::Change);
-    check.isNewUnsaved = m_newRow;
-    check.require();
-    if (!isEditing()) {
-        unlockScreen();
-        return;
-    }
-    save(uow);
+    runCommand([this](db::UnitOfWork& uow) { refreshPanel(uow); });
 }
 
-void Tfrm_cari_hareket::remove(db::UnitOfWork& uow)
+void Tfrm_cari_hareket::checkDelete(const db::Row& row) { checkMovementDelete(row.text(u"ISLEMTURU")); }
+
+void Tfrm_cari_hareket::removeRow(db::UnitOfWork& uow, const db::Row& row)
 {
-    const std::optional<db::Row> row = m_grid->currentRow();
-    if (!row)
-        throw Refusal::silent();
-    checkMovementDelete(row->text(u"ISLEMTURU"));
-    flags().require(Action::Delete);
-    if (!messages().ask(movementtexts::kDeleteQuestion))
-        throw Refusal::silent();
-    deleteMovement(uow, context().companyCode, row->integer(u"KAYITNO"));
-    uow.commit();
+    deleteMovement(uow, context().companyCode, row.integer(u"KAYITNO"));
+}
+
+void Tfrm_cari_hareket::rowDeleted(const db::Row&)
+{
     messages().inform(movementtexts::kDeleted);
-    relist();
-    loadCurrent();
-    runCommand([this](db::UnitOfWork& next) { refreshPanel(next); });
-    lockScreen();
-}
-
-void Tfrm_cari_hareket::cancel()
-{
-    m_newRow = false;
-    lockScreen();
-    loadCurrent();
+    runCommand([this](db::UnitOfWork& uow) { refreshPanel(uow); });
 }
 
 void Tfrm_cari_hareket::specialCodeLeft()
@@ -567,15 +527,14 @@ void Tfrm_cari_hareket::doTransfer(db::UnitOfWork& uow)
     messages().inform(movementtexts::kTransferDone);
     m_transferPanel->hide();
     relist();
-    loadCurrent();
     runCommand([this](db::UnitOfWork& next) { refreshPanel(next); });
 }
 
 void Tfrm_cari_hareket::openSourceOf(int row)
 {
-    if (row < 0 || row >= m_grid->rowCount())
+    if (row < 0 || row >= list()->rowCount())
         return;
-    const std::optional<SourceScreen> source = sourceScreenOf(m_grid->model()->row(row));
+    const std::optional<SourceScreen> source = sourceScreenOf(list()->model()->row(row));
     if (!source)
         return;
     runGuarded([&] { launchScreen(session(), this, source->module, source->arguments, source->module); });
@@ -600,7 +559,7 @@ void Tfrm_cari_hareket::printList(const QString& templateName)
 
 void Tfrm_cari_hareket::printVoucher()
 {
-    const std::optional<db::Row> current = m_grid->currentRow();
+    const std::optional<db::Row> current = list()->currentRow();
     if (!current)
         return;
     const std::vector<db::Row> rows = db().read(QStringLiteral("select * from CARI_HAREKET where KAYITNO = ? and SIRKETKODU = ?"),
@@ -620,7 +579,7 @@ void Tfrm_cari_hareket::done(int result)
 {
     // Closing with the transfer panel open drops its row; nothing of it was written.
     m_transferPanel->hide();
-    ModuleScreen::done(result);
+    RecordScreen::done(result);
     if (!isVisible())
         reporting::clearChosenTemplate();
 }

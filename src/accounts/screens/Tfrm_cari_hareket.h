@@ -2,8 +2,8 @@
 
 #include "accounts/AccountMovements.h"
 #include "ui/DataGrid.h"
-#include "ui/ModuleScreen.h"
 #include "ui/RecordForm.h"
+#include "ui/RecordScreen.h"
 
 #include <QDate>
 
@@ -21,7 +21,7 @@ namespace prg::accounts {
 // opens its source screen read-only on a double-click. "Virman Yap" moves an amount to another
 // account. Opened for an account (the card's "C.H", the registry's "account" argument) it lists
 // that account's rows; opened without one its list stays empty until an account is picked.
-class Tfrm_cari_hareket : public ui::ModuleScreen {
+class Tfrm_cari_hareket : public ui::RecordScreen {
     Q_OBJECT
 public:
     Tfrm_cari_hareket(Session& session, const QString& accountCode = {}, const QString& accountTitle = {}, QWidget* parent = nullptr);
@@ -29,8 +29,7 @@ public:
 
     const QString& accountCode() const { return m_accountCode; }
     ui::RecordForm* form() const { return m_form; }
-    ui::DataGrid* grid() const { return m_grid; }
-    bool isNewRow() const { return m_newRow; }
+    ui::DataGrid* grid() const { return list(); }
 
     // The balance panel as shown.
     QLabel* debitLabel() const { return m_debit; }
@@ -51,19 +50,22 @@ public:
 
     // Lists the movements of an account (the picker's choice).
     void showAccount(const QString& code, const QString& title);
-    void relist();
     void openSourceOf(int row);
 
 protected:
     void done(int result) override;
 
+    ListQuery listQuery() const override;
+    RowValues newRowValues(db::UnitOfWork& uow) override;
+    void rowStarted() override;
+    void checkChange(ChangeCheck& check) override;
+    qint64 writeRow(db::UnitOfWork& uow, const ui::RowToSave& row) override;
+    void rowSaved(qint64 key, bool wasNew) override;
+    void checkDelete(const db::Row& row) override;
+    void removeRow(db::UnitOfWork& uow, const db::Row& row) override;
+    void rowDeleted(const db::Row& row) override;
+
 private:
-    void loadCurrent();
-    void startNew(db::UnitOfWork& uow);
-    void save(db::UnitOfWork& uow);
-    void change(db::UnitOfWork& uow);
-    void remove(db::UnitOfWork& uow);
-    void cancel();
     void refreshPanel(db::UnitOfWork& uow);
     void showPanel(const Balance& b, const QString& currency);
     void specialCodeLeft();
@@ -79,7 +81,6 @@ private:
     QString m_accountCode;
     QString m_accountTitle;
     ui::RecordForm* m_form = nullptr;
-    ui::DataGrid* m_grid = nullptr;
     QLabel* m_debit = nullptr;
     QLabel* m_credit = nullptr;
     QLabel* m_balance = nullptr;
@@ -91,7 +92,6 @@ private:
     QLineEdit* m_to = nullptr;
     QGroupBox* m_transferPanel = nullptr;
     ui::RecordForm* m_transferForm = nullptr;
-    bool m_newRow = false;
 };
 
 } // namespace prg::accounts

@@ -15,6 +15,7 @@
 #include "stock/screens/Tfrm_stokhareketi_arama.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
+#include "shell/ModuleAdmission.h"
 #include "ui/ScreenLock.h"
 
 #include <QAction>
@@ -36,6 +37,18 @@
 namespace prg::accounts {
 
 namespace {
+
+ui::RecordInfo cardRecord()
+{
+    ui::RecordInfo r;
+    r.table = QStringLiteral("FIRMALAR");
+    r.lockedSaveText = cardtexts::kLocked;
+    r.firstField = QStringLiteral("KAYITTURU");
+    r.deleteQuestion = QStringLiteral("Bu Kaydı Silmek İstiyormusunuz ? ");
+    r.saveOnClose = false; // closing an editing card drops the edit
+    r.listFromEnd = true;  // the newest cards first in view, the list not read whole
+    return r;
+}
 
 ui::ScreenInfo cardScreenInfo()
 {
@@ -62,14 +75,14 @@ QStringList priceKinds(const QString& stem)
 } // namespace
 
 Tfrm_firma_girisi::Tfrm_firma_girisi(Session& session, QWidget* parent, const Options& options)
-    : ModuleScreen(session, cardScreenInfo(), parent)
+    : RecordScreen(session, cardScreenInfo(), cardRecord(), parent)
     , m_options(options)
 {
     setObjectName(QStringLiteral("Tfrm_firma_girisi"));
     auto* row = new QHBoxLayout();
+    // The pages hold the card's fields: they lock with the screen (only the tab bar stays usable).
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pages"));
-    markViewControl(m_pages);
     row->addWidget(m_pages, 1);
     m_side = new QWidget(this);
     m_side->setObjectName(QStringLiteral("sidePanel"));
@@ -91,17 +104,15 @@ Tfrm_firma_girisi::Tfrm_firma_girisi(Session& session, QWidget* parent, const Op
         m_side->hide();
         m_quickEntry->hide();
         resize(width(), 580);
-        m_list->setQuery(QStringLiteral("select * from FIRMALAR where 1 = 0"));
-        lockScreen();
-        runCommand([this](db::UnitOfWork& uow) { startNew(uow); });
+        showList();
+        startNewRow();
         return;
     }
 
     showList();
     if (!m_options.accountCode.isEmpty())
-        showCode(m_options.accountCode);
+        runGuarded([this] { showCode(m_options.accountCode); });
     m_quickSearch->setFocus();
-    lockScreen();
     if (parameters().value(3).trimmed() != QLatin1String("0"))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -181,7 +192,9 @@ void Tfrm_firma_girisi::buildForms()
                                         Field::text(QStringLiteral("Durum"), QStringLiteral("DURUM")).readOnly(),
                                         Field::number(QStringLiteral("Toplam Risk"), QStringLiteral("ODENMEMISEVRAKTUTARI")).readOnly()},
                                        lists, 2, this);
-    m_forms = {identity, extra, account, balance};
+    m_pageForms = {identity, extra, account, balance};
+    for (ui::RecordForm* f : m_pageForms)
+        addForm(f);
 
     onDoubleClick(editor(QStringLiteral("E_MAIL")), [this] { openMailAddress(formText(QStringLiteral("E_MAIL"))); });
 
@@ -231,10 +244,10 @@ void Tfrm_firma_girisi::buildPages()
     searchRow->addWidget(m_quickSearch, 1);
     searchRow->addWidget(m_position);
     ll->addLayout(searchRow);
-    m_list = new ui::DataGrid(db(), listPage);
-    m_list->setObjectName(QStringLiteral("cardList"));
+    ui::DataGrid* cards = list();
+    cards->setObjectName(QStringLiteral("cardList"));
     using ui::GridColumn;
-    m_list->setColumns({GridColumn::number(QStringLiteral("FIRMA_KODU"), QStringLiteral("KNO"), QStringLiteral("0")),
+    cards->setColumns({GridColumn::number(QStringLiteral("FIRMA_KODU"), QStringLiteral("KNO"), QStringLiteral("0")),
                         GridColumn::text(QStringLiteral("FIRMA_ADI"), QStringLiteral("CARI UNVAN")).withWidth(260),
                         GridColumn::text(QStringLiteral("YETKILI1"), QStringLiteral("YETKILI")).withWidth(130),
                         GridColumn::text(QStringLiteral("TEL1"), QStringLiteral("TEL")),
@@ -250,21 +263,19 @@ void Tfrm_firma_girisi::buildPages()
                         GridColumn::text(QStringLiteral("OZELKOD1"), QStringLiteral("OZELKOD 1")),
                         GridColumn::date(QStringLiteral("KAYIT_TARIHI"), QStringLiteral("KAYIT TARIHI")),
                         GridColumn::number(QStringLiteral("KDVORANI"), QStringLiteral("KDV%"), QStringLiteral("0.##"))});
-    m_list->colourWhen(QStringLiteral("DURUM"), QStringLiteral("B"), QColor(0xff, 0xcd, 0xd2));
-    m_list->colourWhen(QStringLiteral("DURUM"), QStringLiteral("A"), QColor(0xc8, 0xe6, 0xc9));
-    m_list->colourWhen(QStringLiteral("DURUM"), QStringLiteral("S"), QColor(0xe0, 0xe0, 0xe0));
-    m_list->setSearchColumn(QStringLiteral("FIRMA_ADI"));
-    ll->addWidget(m_list, 1);
+    cards->colourWhen(QStringLiteral("DURUM"), QStringLiteral("B"), QColor(0xff, 0xcd, 0xd2));
+    cards->colourWhen(QStringLiteral("DURUM"), QStringLiteral("A"), QColor(0xc8, 0xe6, 0xc9));
+    cards->colourWhen(QStringLiteral("DURUM"), QStringLiteral("S"), QColor(0xe0, 0xe0, 0xe0));
+    cards->setSearchColumn(QStringLiteral("FIRMA_ADI"));
+    ll->addWidget(cards, 1);
     m_pages->addTab(listPage, QStringLiteral("Cari Kartlar"));
-    connect(m_list, &ui::DataGrid::currentRowChanged, this, [this] { currentChanged(); });
-    connect(m_list, &ui::DataGrid::rowActivated, this, [this] { m_pages->setCurrentIndex(IdentityPage); });
-    connect(m_quickSearch, &QLineEdit::textEdited, this, [this](const QString& t) { runGuarded([&] { showList(t); }); });
+    connect(cards, &ui::DataGrid::rowActivated, this, [this] { m_pages->setCurrentIndex(IdentityPage); });
+    connect(m_quickSearch, &QLineEdit::textEdited, this, [this](const QString& t) { runGuarded([&] { quickSearchTyped(t); }); });
 
     const auto scrolled = [this](QWidget* content) {
         auto* area = new QScrollArea(m_pages);
         area->setWidgetResizable(true);
         area->setWidget(content);
-        ui::markViewControl(area);
         return area;
     };
     const auto formPage = [&](ui::RecordForm* form, QWidget* extraBelow = nullptr) {
@@ -277,15 +288,15 @@ void Tfrm_firma_girisi::buildPages()
         return scrolled(page);
     };
     // The "..." beside the contact person: the user look-up, once the shell provides it.
-    m_pages->addTab(formPage(m_forms[0]), QStringLiteral("Carı Kart Bilgileri"));
-    m_pages->addTab(formPage(m_forms[1]), QStringLiteral("Ek Bilgiler"));
-    m_pages->addTab(formPage(m_forms[2]), QStringLiteral("Hesap Bilgileri"));
+    m_pages->addTab(formPage(m_pageForms[0]), QStringLiteral("Carı Kart Bilgileri"));
+    m_pages->addTab(formPage(m_pageForms[1]), QStringLiteral("Ek Bilgiler"));
+    m_pages->addTab(formPage(m_pageForms[2]), QStringLiteral("Hesap Bilgileri"));
     auto* refresh = new QPushButton(QStringLiteral("Bakiye Güncelle"), this);
     refresh->setObjectName(QStringLiteral("balanceRefresh"));
     refresh->setAutoDefault(false);
     markViewControl(refresh);
     connect(refresh, &QPushButton::clicked, this, [this] { runCommand([this](db::UnitOfWork& uow) { refreshBalance(uow); }); });
-    m_balancePage = formPage(m_forms[3], refresh);
+    m_balancePage = formPage(m_pageForms[3], refresh);
     m_pages->addTab(m_balancePage, QStringLiteral("Bakiye Bilgileri"));
 
     m_movements = new ui::DataGrid(db(), m_pages);
@@ -360,7 +371,7 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
     markViewControl(m_autoCode);
     m_autoCode->hide();
     connect(m_autoCode, &QCheckBox::toggled, this, [this](bool on) {
-        if (on && m_newCard)
+        if (on && isNewRow())
             setFormValue(QStringLiteral("CARIKOD"), formText(QStringLiteral("FIRMA_KODU")));
     });
     l->addWidget(m_autoCode);
@@ -413,7 +424,7 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
     m_alertPanel->setObjectName(QStringLiteral("alertPanel"));
     auto* ap = new QVBoxLayout(m_alertPanel);
     const QString alertTexts[] = {alerttexts::kNote, alerttexts::kCheque, alerttexts::kReminder};
-    const QString alertModules[] = {QStringLiteral("senet"), QStringLiteral("cek"), QStringLiteral("aciklama")};
+    const QString alertModules[] = {QStringLiteral("senet"), QStringLiteral("cek"), shell::modules::kNotes};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(alertTexts[i], m_alertPanel);
         label->setObjectName(QStringLiteral("alert%1").arg(i));
@@ -426,7 +437,7 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
                     return;
                 launchScreen(this->session(), this, module,
                              {{QStringLiteral("account"), card->text(u"CARIKOD")}, {QStringLiteral("dueOnly"), true}},
-                             module == QLatin1String("aciklama") ? QString() : module);
+                             module == shell::modules::kNotes ? QString() : module);
             });
         });
         ap->addWidget(label);
@@ -448,17 +459,11 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
 void Tfrm_firma_girisi::buildCommands()
 {
     const QStringList card{QStringLiteral("Cari")};
-    addCommand(QStringLiteral("Kaydet"), Qt::Key_F5).menu(card).button().guard(Action::Save)
-        .inUnitOfWork([this](db::UnitOfWork& uow) { save(uow); });
-    addCommand(QStringLiteral("Yeni"), Qt::Key_F2).menu(card).button().guard(Action::NewRecord).when(ui::CommandState::WhileLocked)
-        .inUnitOfWork([this](db::UnitOfWork& uow) { startNew(uow); });
-    addCommand(QStringLiteral("Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete)).menu(card).button().guard(Action::Delete)
-        .when(ui::CommandState::WhileLocked).inUnitOfWork([this](db::UnitOfWork& uow) { remove(uow); });
-    addCommand(QStringLiteral("İptal"), Qt::Key_F3).menu(card).button().run([this] { cancel(); });
+    ui::RecordCommands lifecycle;
+    lifecycle.menu = card;
+    addRecordCommands(lifecycle);
     // Closing an editing card drops the edit: "Değiştir" is not pressed for the user.
-    addCommand(QStringLiteral("Değiştir"), Qt::Key_F4).menu(card).button().guard(Action::Change)
-        .inUnitOfWork([this](db::UnitOfWork& uow) { change(uow); });
-    addCommand(QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K)).menu(card).run([this] { close(); });
+    addCloseCommand({QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K), false, {}}, card);
 
     const QStringList searches{QStringLiteral("Aramalar")};
     addCommand(QStringLiteral("Firma Ara"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu(searches).when(ui::CommandState::WhileLocked)
@@ -470,7 +475,7 @@ void Tfrm_firma_girisi::buildCommands()
             return;
         if (!m_quickSearch->text().isEmpty()) {
             m_quickSearch->clear();
-            showList();
+            relist();
         }
         showCode(code);
     });
@@ -479,11 +484,10 @@ void Tfrm_firma_girisi::buildCommands()
     const QStringList other{QStringLiteral("Diğer")};
     addCommand(QStringLiteral("Kullanılan Cari Koda Göre Bir Sonraki Kodu Ver"), QKeySequence(Qt::CTRL | Qt::Key_A)).menu(other)
         .inUnitOfWork([this](db::UnitOfWork& uow) { nextCode(uow); });
-    addCommand(QStringLiteral("Cari Kodu Değiştir")).menu(other).inUnitOfWork([this](db::UnitOfWork& uow) { changeCode(uow); });
-    addCommand(QStringLiteral("Ünvan Değişikliğini Eski Kayıtlara Uygula")).menu(other)
-        .inUnitOfWork([this](db::UnitOfWork& uow) { applyTitle(uow); });
+    addCommand(QStringLiteral("Cari Kodu Değiştir")).menu(other).run([this] { changeCode(); });
+    addCommand(QStringLiteral("Ünvan Değişikliğini Eski Kayıtlara Uygula")).menu(other).run([this] { applyTitle(); });
     addCommand(QStringLiteral("Tüm Cari Hareketlerinde Yeni İlgiliyi Kullan")).menu(other).guard({Action::Save, Action::Change})
-        .inUnitOfWork([this](db::UnitOfWork& uow) { applyContact(uow); });
+        .run([this] { applyContact(); });
 
     const QStringList reports{QStringLiteral("Raporlar")};
     auto& daily = addCommand(QStringLiteral("Günlük Cari Hareket Listesi"), QKeySequence(Qt::CTRL | Qt::Key_G)).menu(reports)
@@ -506,7 +510,7 @@ void Tfrm_firma_girisi::buildCommands()
     });
     enableWhenRegistered(accountReports, QStringLiteral("cari rapor"));
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(reports).guard(Action::Report)
-        .run([this] { m_list->exportToSpreadsheet(); });
+        .run([this] { list()->exportToSpreadsheet(); });
     // "Raporlama" and "Rapor": the template the user chooses, over the company's card list.
     for (const auto& [caption, key] : {std::pair{QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
                                        std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::Key_P)}})
@@ -550,10 +554,10 @@ void Tfrm_firma_girisi::buildCommands()
     auto& notes = addCommand(QStringLiteral("Aciklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(operations).run([this] {
         const std::optional<db::Row> card = currentCard();
         if (card)
-            launchScreen(this->session(), this, QStringLiteral("aciklama"),
+            launchScreen(this->session(), this, shell::modules::kNotes,
                          {{QStringLiteral("key"), card->integer(u"FIRMA_KODU")}, {QStringLiteral("kind"), QStringLiteral("Cari")}}, QString());
     });
-    enableWhenRegistered(notes, QStringLiteral("aciklama"));
+    enableWhenRegistered(notes, shell::modules::kNotes);
     setMenuState(operations, ui::CommandState::WhileLocked);
 
     // The list's pop-up menu.
@@ -596,9 +600,9 @@ void Tfrm_firma_girisi::buildCommands()
     m_listMenu->addAction(refresh.action());
     m_listMenu->addAction(freeCodeField.action());
     alias(QStringLiteral("Sonraki Cari Kodu Ver"), action(QStringLiteral("Kullanılan Cari Koda Göre Bir Sonraki Kodu Ver")));
-    m_list->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_listMenu->exec(m_list->view()->viewport()->mapToGlobal(at)); });
+    list()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list()->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_listMenu->exec(list()->view()->viewport()->mapToGlobal(at)); });
 }
 
 void Tfrm_firma_girisi::applyParameters()
@@ -625,66 +629,15 @@ void Tfrm_firma_girisi::applyParameters()
             city->setPlaceholderText(p.value(8));
     if (!flags().allows(Action::Special1)) {
         for (const char* column : {"ALACAK", "BORC", "DURUM", "HESAPPARABIRIMI", "BAKIYE", "ODENMEMISEVRAKTUTARI"}) {
-            const int c = m_list->model()->columnIndex(QString::fromLatin1(column));
+            const int c = list()->model()->columnIndex(QString::fromLatin1(column));
             if (c >= 0)
-                m_list->view()->setColumnHidden(c, true);
+                list()->view()->setColumnHidden(c, true);
         }
         m_pages->setTabVisible(BalancePage, false);
     }
 }
 
 // ---------------------------------------------------------------- form helpers
-
-QWidget* Tfrm_firma_girisi::editor(const QString& column) const
-{
-    ui::RecordForm* f = formOf(column);
-    return f ? f->editor(column) : nullptr;
-}
-
-ui::RecordForm* Tfrm_firma_girisi::formOf(const QString& column) const
-{
-    for (ui::RecordForm* f : m_forms)
-        if (f->editor(column))
-            return f;
-    return nullptr;
-}
-
-QString Tfrm_firma_girisi::formText(const QString& column) const
-{
-    ui::RecordForm* f = formOf(column);
-    return f ? f->text(column) : m_forms.front()->text(column);
-}
-
-void Tfrm_firma_girisi::setFormValue(const QString& column, const QVariant& value)
-{
-    if (ui::RecordForm* f = formOf(column))
-        f->setValue(column, value);
-}
-
-void Tfrm_firma_girisi::loadCard(const RowValues& row)
-{
-    for (ui::RecordForm* f : m_forms)
-        f->load(row);
-}
-
-RowValues Tfrm_firma_girisi::formRecord() const
-{
-    RowValues v = m_forms.front()->record();
-    for (size_t i = 1; i < m_forms.size(); ++i)
-        v.merge(m_forms[i]->values());
-    return v;
-}
-
-RowValues Tfrm_firma_girisi::formChanges() const
-{
-    RowValues v;
-    for (ui::RecordForm* f : m_forms)
-        v.merge(f->changedValues());
-    // The balance columns are written by the balance rules only.
-    for (const char* column : {"BORC", "ALACAK", "BAKIYE", "DURUM", "ODENMEMISEVRAKTUTARI"})
-        v.remove(QString::fromLatin1(column));
-    return v;
-}
 
 void Tfrm_firma_girisi::pickContact()
 {
@@ -722,18 +675,11 @@ void Tfrm_firma_girisi::setCodeEditable(bool editable)
         code->setReadOnly(!(isEditing() && editable));
 }
 
-std::optional<db::Row> Tfrm_firma_girisi::currentCard() const
-{
-    if (m_newCard)
-        return std::nullopt;
-    return m_list->currentRow();
-}
-
 qint64 Tfrm_firma_girisi::requireSavedCard() const
 {
-    if (m_newCard)
+    if (isNewRow())
         throw Refusal(texts::kSaveFirst);
-    const std::optional<db::Row> card = m_list->currentRow();
+    const std::optional<db::Row> card = list()->currentRow();
     if (!card)
         throw Refusal::silent();
     return card->integer(u"FIRMA_KODU");
@@ -743,55 +689,44 @@ QString Tfrm_firma_girisi::defaultCurrency() const { return parameters().value(2
 
 // ---------------------------------------------------------------- list and current card
 
-void Tfrm_firma_girisi::showList(const QString& quickText)
+ListQuery Tfrm_firma_girisi::listQuery() const
 {
-    if (!quickText.isEmpty()) {
-        const ListQuery q = cardQuickSearch(context().companyCode, quickText);
-        m_list->setQuery(q.sql, q.params, q.orderBy);
-        if (m_list->rowCount() == 0) {
-            m_quickSearch->setFocus();
-            currentChanged();
-            return;
-        }
-        if (m_list->locate(QStringLiteral("FIRMA_ADI"), quickText) < 0)
-            m_list->setCurrentIndex(0);
-        currentChanged();
+    if (m_options.pickMode)
+        return {}; // pick mode enters one card and shows no list
+    const QString typed = m_quickSearch->text();
+    return typed.isEmpty() ? cardList(context().companyCode) : cardQuickSearch(context().companyCode, typed);
+}
+
+// The whole list opens on its newest card; a quick search opens at its first title.
+bool Tfrm_firma_girisi::listStartsAtEnd() const { return m_quickSearch->text().isEmpty(); }
+
+void Tfrm_firma_girisi::quickSearchTyped(const QString& text)
+{
+    relist();
+    if (text.isEmpty())
+        return;
+    if (list()->rowCount() == 0) {
+        m_quickSearch->setFocus();
         return;
     }
-    const ListQuery q = cardList(context().companyCode);
-    m_list->setQuery(q.sql, q.params, q.orderBy);
-    m_list->model()->fetchAll();
-    if (m_list->rowCount() > 0) {
-        m_list->setCurrentIndex(m_list->rowCount() - 1);
-        QTimer::singleShot(0, m_list, [this] { m_list->view()->scrollTo(m_list->view()->currentIndex()); });
-    }
-    currentChanged();
+    if (list()->locate(QStringLiteral("FIRMA_ADI"), text) < 0)
+        list()->setCurrentIndex(0);
 }
 
-bool Tfrm_firma_girisi::showCard(qint64 key)
+void Tfrm_firma_girisi::showInFullList(qint64 key)
 {
-    const bool found = m_list->locateValue(QStringLiteral("FIRMA_KODU"), key) >= 0;
-    currentChanged();
-    return found;
-}
-
-bool Tfrm_firma_girisi::showCode(const QString& code)
-{
-    const bool found = m_list->locateValue(QStringLiteral("CARIKOD"), code) >= 0;
-    currentChanged();
-    return found;
-}
-
-void Tfrm_firma_girisi::currentChanged()
-{
-    if (isEditing())
+    if (m_quickSearch->text().isEmpty()) {
+        showCard(key);
         return;
-    const std::optional<db::Row> card = m_list->currentRow();
-    if (card)
-        loadCard(RowValues(*card));
-    else
-        for (ui::RecordForm* f : m_forms)
-            f->clear();
+    }
+    m_quickSearch->clear();
+    relist(key);
+}
+
+void Tfrm_firma_girisi::rowShown(const std::optional<db::Row>& card)
+{
+    if (isNewRow())
+        return; // rowStarted() shows a new card
     setCaptionSuffix(card ? QStringLiteral("         CARI UNVAN : ") + card->text(u"FIRMA_ADI") : QString());
     m_openingBox->hide();
     m_openingBox->setChecked(false);
@@ -806,14 +741,15 @@ void Tfrm_firma_girisi::currentChanged()
 
 void Tfrm_firma_girisi::updatePosition()
 {
-    const qint64 total = m_list->model()->allFetched() ? m_list->rowCount() : m_list->model()->totals().count;
-    const int at = m_list->currentIndex();
-    m_position->setText(QStringLiteral("%1 / %2").arg(at >= 0 ? at + 1 : 0).arg(total));
+    ui::QueryModel* model = list()->model();
+    const qint64 total = model->allFetched() ? list()->rowCount() : model->totals().count;
+    const int at = list()->currentIndex();
+    m_position->setText(QStringLiteral("%1 / %2").arg(at >= 0 ? model->rowsBefore() + at + 1 : 0).arg(total));
 }
 
 void Tfrm_firma_girisi::updateAlerts()
 {
-    const std::optional<db::Row> card = m_list->currentRow();
+    const std::optional<db::Row> card = list()->currentRow();
     AccountAlerts a;
     if (card) {
         db::UnitOfWork uow(db(), db::UnitOfWork::Mode::ReadOnly);
@@ -874,109 +810,81 @@ void Tfrm_firma_girisi::refreshPaymentTypes()
 
 // ---------------------------------------------------------------- commands
 
-void Tfrm_firma_girisi::startNew(db::UnitOfWork& uow)
+RowValues Tfrm_firma_girisi::newRowValues(db::UnitOfWork& uow)
 {
     std::optional<RowValues> copy;
     if (m_quickEntry->isChecked() && !m_options.pickMode)
-        if (const std::optional<db::Row> card = m_list->currentRow())
+        if (const std::optional<db::Row> card = list()->currentRow())
             copy = RowValues(*card);
-    const RowValues row = startNewCard(uow, context(), parameters(), copy);
-    m_newCard = true;
-    unlockScreen();
-    loadCard(row);
+    return startNewCard(uow, context(), parameters(), copy);
+}
+
+void Tfrm_firma_girisi::rowStarted()
+{
     setCodeEditable(true);
     m_autoCode->setChecked(false);
     m_autoCode->setVisible(!m_options.pickMode);
     m_openingBox->setChecked(false);
     m_openingBox->setVisible(!m_options.pickMode);
     setCaptionSuffix(QString());
-    m_pages->setCurrentIndex(IdentityPage);
-    editor(QStringLiteral("KAYITTURU"))->setFocus();
 }
 
-void Tfrm_firma_girisi::save(db::UnitOfWork& uow)
+void Tfrm_firma_girisi::prepareSave(ui::RowToSave& row)
 {
-    if (!isEditing())
-        throw Refusal(cardtexts::kLocked);
-    if (m_newCard && m_autoCode->isChecked())
+    if (row.isNew && m_autoCode->isChecked()) {
         setFormValue(QStringLiteral("CARIKOD"), formText(QStringLiteral("FIRMA_KODU")));
-    const RowValues record = formRecord();
-    try {
-        checkCardFields(record);
-    } catch (const Refusal& r) {
-        const char* column = r.message() == cardtexts::kRecordKindEmpty ? "KAYITTURU"
-                             : r.message() == cardtexts::kCodeEmpty     ? "CARIKOD"
-                                                                        : "FIRMA_ADI";
-        m_pages->setCurrentIndex(IdentityPage);
-        editor(QString::fromLatin1(column))->setFocus();
-        throw;
+        row.record.set(QStringLiteral("CARIKOD"), formText(QStringLiteral("FIRMA_KODU")));
     }
-    RowValues row = m_newCard ? record : formChanges();
-    if (!m_newCard) {
-        // The checks see the whole card; only what changed is written.
+    m_openingAfterSave = row.isNew && m_openingBox->isChecked();
+}
+
+void Tfrm_firma_girisi::checkSave(const ui::RowToSave& row) { checkCardFields(row.record); }
+
+qint64 Tfrm_firma_girisi::writeRow(db::UnitOfWork& uow, const ui::RowToSave& row)
+{
+    RowValues values = row.isNew ? row.record : row.changes;
+    if (!row.isNew) {
+        // The balance columns are written by the balance rules only; the checks see the whole card.
+        for (const char* column : {"BORC", "ALACAK", "BAKIYE", "DURUM", "ODENMEMISEVRAKTUTARI"})
+            values.remove(QString::fromLatin1(column));
         for (const char* column : {"KAYITTURU", "CARIKOD", "FIRMA_ADI"})
-            row.set(QString::fromLatin1(column), record.value(QString::fromLatin1(column)));
+            values.set(QString::fromLatin1(column), row.record.value(QString::fromLatin1(column)));
     }
-    const SavedCard saved = saveCard(uow, context(), parameters(), row, m_newCard);
-    uow.commit();
-    if (saved.mirror == MirrorResult::CodeExists)
-        messages().inform(QStringLiteral("Bu  Kod ile Kayıtlı Carı Kart %1 Şirketinde Var. Kart O Şirkete Kopyalanmadı").arg(saved.mirrorCompany));
-    else if (saved.mirror == MirrorResult::NotAllowed)
-        messages().inform(QStringLiteral("%1 Şirketinde Yeni Kayıt Yetkiniz Yok. Kart O Şirkete Kopyalanmadı").arg(saved.mirrorCompany));
-    const bool wasNew = m_newCard;
-    m_newCard = false;
+    m_saved = saveCard(uow, context(), parameters(), values, row.isNew);
+    m_savedCode = row.record.text(QStringLiteral("CARIKOD")).trimmed();
+    return m_saved.key;
+}
+
+void Tfrm_firma_girisi::rowSaved(qint64, bool wasNew)
+{
+    if (m_saved.mirror == MirrorResult::CodeExists)
+        messages().inform(QStringLiteral("Bu  Kod ile Kayıtlı Carı Kart %1 Şirketinde Var. Kart O Şirkete Kopyalanmadı").arg(m_saved.mirrorCompany));
+    else if (m_saved.mirror == MirrorResult::NotAllowed)
+        messages().inform(QStringLiteral("%1 Şirketinde Yeni Kayıt Yetkiniz Yok. Kart O Şirkete Kopyalanmadı").arg(m_saved.mirrorCompany));
     setCodeEditable(false);
-    lockScreen();
     if (m_options.pickMode) {
-        m_created = accountByCode(session(), record.text(QStringLiteral("CARIKOD")).trimmed());
+        m_created = accountByCode(session(), m_savedCode);
         accept();
         return;
     }
-    const bool opening = wasNew && m_openingBox->isChecked();
-    showList(m_quickSearch->text());
-    showCard(saved.key);
     // A new card keeps its opening balance box: the balance is entered on the saved card.
     m_openingBox->setVisible(wasNew);
-    m_openingBox->setChecked(opening);
+    m_openingBox->setChecked(m_openingAfterSave);
 }
 
-void Tfrm_firma_girisi::change(db::UnitOfWork& uow)
-{
-    ChangeCheck check;
-    check.isNewUnsaved = m_newCard;
-    check.require();
-    if (isEditing()) {
-        save(uow);
-        return;
-    }
-    if (!m_list->currentRow())
-        throw Refusal::silent();
-    unlockScreen();
-}
-
-void Tfrm_firma_girisi::cancel()
+void Tfrm_firma_girisi::editingCancelled(bool)
 {
     if (m_options.pickMode) {
-        m_newCard = false;
-        lockScreen();
         reject();
         return;
     }
-    m_newCard = false;
     setCodeEditable(false);
-    lockScreen();
     m_openingGroup->hide();
-    currentChanged();
 }
 
-void Tfrm_firma_girisi::remove(db::UnitOfWork& uow)
+void Tfrm_firma_girisi::removeRow(db::UnitOfWork& uow, const db::Row& row)
 {
-    const qint64 key = requireSavedCard();
-    if (!messages().ask(QStringLiteral("Bu Kaydı Silmek İstiyormusunuz ? ")))
-        throw Refusal::silent();
-    deleteCard(uow, context().companyCode, key);
-    uow.commit();
-    showList(m_quickSearch->text());
+    deleteCard(uow, context().companyCode, row.integer(u"FIRMA_KODU"));
 }
 
 void Tfrm_firma_girisi::findCard()
@@ -984,11 +892,7 @@ void Tfrm_firma_girisi::findCard()
     const std::optional<AccountChoice> a = pickAccount(session(), this);
     if (!a)
         return;
-    if (!m_quickSearch->text().isEmpty()) {
-        m_quickSearch->clear();
-        showList();
-    }
-    showCard(a->key);
+    showInFullList(a->key);
 }
 
 void Tfrm_firma_girisi::nextCode(db::UnitOfWork& uow)
@@ -999,63 +903,67 @@ void Tfrm_firma_girisi::nextCode(db::UnitOfWork& uow)
     setFormValue(QStringLiteral("CARIKOD"), nextAccountCode(uow, context().companyCode, typed));
 }
 
-void Tfrm_firma_girisi::changeCode(db::UnitOfWork& uow)
+void Tfrm_firma_girisi::changeCode()
 {
     flags().requireAll({Action::Save, Action::NewRecord, Action::Change, Action::Delete, Action::ScreenEntry, Action::Report,
                         Action::Special1, Action::Special2});
     const qint64 key = requireSavedCard();
     if (isEditing())
         throw Refusal(texts::kSaveFirst);
+    // The question and the new code first; then one unit of work without a dialog.
     if (!messages().ask(QStringLiteral("Bu Carı Kartın Kodunu Değiştirmek İstiyormusunuz ? ")))
-        throw Refusal::silent();
-    const QString oldCode = m_list->currentRow()->text(u"CARIKOD");
+        return;
+    const QString oldCode = list()->currentRow()->text(u"CARIKOD");
     const std::optional<QString> typed = messages().prompt(QStringLiteral("Cari Kodu Değiştir"), QStringLiteral("Yeni Cari Kodu Girin"), oldCode);
     if (!typed)
-        throw Refusal::silent();
-    changeAccountCode(uow, context().companyCode, key, oldCode, *typed);
-    uow.commit();
+        return;
+    if (runCommand([&](db::UnitOfWork& uow) { changeAccountCode(uow, context().companyCode, key, oldCode, *typed); }) != CommandResult::Done)
+        return;
     messages().inform(cardtexts::kCodeChangeDone);
-    showList(m_quickSearch->text());
-    showCard(key);
+    relist(key);
 }
 
-void Tfrm_firma_girisi::applyTitle(db::UnitOfWork& uow)
+void Tfrm_firma_girisi::applyTitle()
 {
     flags().requireAll({Action::Save, Action::NewRecord, Action::Change, Action::Delete, Action::ScreenEntry, Action::Report,
                         Action::Special1, Action::Special2});
     const qint64 key = requireSavedCard();
     if (!messages().ask(QStringLiteral("Bu Carı Kartın Ünvanını Değiştirmek İstiyormusunuz ? ")))
-        throw Refusal::silent();
-    const std::optional<db::Row> card = accounts::loadCard(uow, context().companyCode, key);
-    if (!card)
-        throw Refusal::silent();
-    propagateTitle(uow, context().companyCode, card->text(u"CARIKOD"), card->text(u"FIRMA_ADI"));
-    uow.commit();
-    messages().inform(cardtexts::kDone);
+        return;
+    const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
+        const std::optional<db::Row> card = accounts::loadCard(uow, context().companyCode, key);
+        if (!card)
+            throw Refusal::silent();
+        propagateTitle(uow, context().companyCode, card->text(u"CARIKOD"), card->text(u"FIRMA_ADI"));
+    });
+    if (r == CommandResult::Done)
+        messages().inform(cardtexts::kDone);
 }
 
-void Tfrm_firma_girisi::applyContact(db::UnitOfWork& uow)
+void Tfrm_firma_girisi::applyContact()
 {
     const qint64 key = requireSavedCard();
     if (!messages().ask(QStringLiteral("Bu Carı Kartın Tüm Hareketlerinde İlgilisini Değiştirmek İstiyormusunuz ? ")))
-        throw Refusal::silent();
-    const std::optional<db::Row> card = accounts::loadCard(uow, context().companyCode, key);
-    if (!card)
-        throw Refusal::silent();
-    propagateContact(uow, context().companyCode, card->text(u"CARIKOD"), card->text(u"ILGILI"));
-    uow.commit();
-    messages().inform(cardtexts::kDone);
+        return;
+    const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
+        const std::optional<db::Row> card = accounts::loadCard(uow, context().companyCode, key);
+        if (!card)
+            throw Refusal::silent();
+        propagateContact(uow, context().companyCode, card->text(u"CARIKOD"), card->text(u"ILGILI"));
+    });
+    if (r == CommandResult::Done)
+        messages().inform(cardtexts::kDone);
 }
 
 void Tfrm_firma_girisi::freeCode(db::UnitOfWork& uow)
 {
     if (!isEditing())
         throw Refusal::silent();
-    if (m_newCard) {
+    if (isNewRow()) {
         setCodeEditable(true);
         return;
     }
-    const std::optional<db::Row> card = m_list->currentRow();
+    const std::optional<db::Row> card = list()->currentRow();
     if (!card)
         throw Refusal::silent();
     if (accountInUse(uow, context().companyCode, card->text(u"CARIKOD")))
@@ -1067,31 +975,28 @@ void Tfrm_firma_girisi::freeCode(db::UnitOfWork& uow)
 void Tfrm_firma_girisi::closeBalance(db::UnitOfWork& uow, bool cash)
 {
     const qint64 key = requireSavedCard();
-    if (m_list->currentRow()->number(u"BAKIYE") == 0)
+    if (list()->currentRow()->number(u"BAKIYE") == 0)
         throw Refusal::silent();
     const std::optional<CardBalance> after = cash ? closeBalanceByCash(uow, context(), key, defaultCurrency())
                                                   : closeBalanceByVoucher(uow, context(), key, defaultCurrency());
     uow.commit();
     if (after)
         messages().inform(cardtexts::kClosed);
-    m_list->refresh();
-    showCard(key);
+    relist(key);
 }
 
 void Tfrm_firma_girisi::refreshBalance(db::UnitOfWork& uow)
 {
     // The card's own refresh needs special right 1 and a right to write the card; it leaves
     // staff cards and a card being entered alone.
-    if (m_newCard || !flags().allows(Action::Special1) || !(flags().allows(Action::Change) || flags().allows(Action::Save)))
+    if (isNewRow() || !flags().allows(Action::Special1) || !(flags().allows(Action::Change) || flags().allows(Action::Save)))
         throw Refusal::silent();
-    const std::optional<db::Row> card = m_list->currentRow();
+    const std::optional<db::Row> card = list()->currentRow();
     if (!card || card->text(u"KAYITTURU") == kStaff)
         throw Refusal::silent();
     CardBalanceRefresh(uow, context().companyCode, card->text(u"CARIKOD"), defaultCurrency());
     uow.commit();
-    const qint64 key = card->integer(u"FIRMA_KODU");
-    m_list->refresh();
-    showCard(key);
+    relist(card->integer(u"FIRMA_KODU"));
 }
 
 void Tfrm_firma_girisi::enterOpening(db::UnitOfWork& uow)
@@ -1123,8 +1028,7 @@ void Tfrm_firma_girisi::enterOpening(db::UnitOfWork& uow)
     m_openingBox->setChecked(false);
     for (QLineEdit* e : {m_openingAmount, m_openingDate, m_openingNumber, m_openingText})
         e->clear();
-    m_list->refresh();
-    showCard(key);
+    relist(key);
 }
 
 void Tfrm_firma_girisi::openMovements()
@@ -1143,8 +1047,7 @@ void Tfrm_firma_girisi::openMovements()
             screen.grid()->locateValue(QStringLiteral("KAYITNO"), row->integer(u"KAYITNO"));
     screen.exec();
     // The movement screen may have written the card's balance.
-    m_list->refresh();
-    showCard(key);
+    relist(key);
 }
 
 void Tfrm_firma_girisi::openModuleForCard(const QString& module, const QString& entryModule)
@@ -1216,7 +1119,7 @@ void Tfrm_firma_girisi::printStatement()
 
 void Tfrm_firma_girisi::done(int result)
 {
-    ModuleScreen::done(result);
+    RecordScreen::done(result);
     if (!isVisible())
         reporting::clearChosenTemplate();
 }

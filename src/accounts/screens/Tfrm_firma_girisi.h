@@ -3,8 +3,8 @@
 #include "accounts/AccountCard.h"
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "ui/DataGrid.h"
-#include "ui/ModuleScreen.h"
 #include "ui/RecordForm.h"
+#include "ui/RecordScreen.h"
 
 #include <optional>
 #include <vector>
@@ -32,7 +32,7 @@ struct AccountCardOptions {
 // payments and an analysis, and opens the document and treasury screens for the card.
 // In pick mode another screen opens it to create one card: compact, a new card at once, "İptal"
 // closes it, and a saved card closes it with the card chosen (createdCard()).
-class Tfrm_firma_girisi : public ui::ModuleScreen {
+class Tfrm_firma_girisi : public ui::RecordScreen {
     Q_OBJECT
 public:
     using Options = AccountCardOptions;
@@ -41,12 +41,7 @@ public:
     ~Tfrm_firma_girisi() override;
 
     // ---- what tests and callers look at
-    ui::DataGrid* list() const { return m_list; }
     QTabWidget* pages() const { return m_pages; }
-    const std::vector<ui::RecordForm*>& forms() const { return m_forms; }
-    // The editor of a card column, on whichever page it is.
-    QWidget* editor(const QString& column) const;
-    ui::RecordForm* formOf(const QString& column) const;
     QLineEdit* quickSearch() const { return m_quickSearch; }
     QLabel* positionLabel() const { return m_position; }
     QCheckBox* quickEntryBox() const { return m_quickEntry; }
@@ -59,15 +54,15 @@ public:
     ui::DataGrid* paymentsGrid() const { return m_payments; }
     ui::DataGrid* paymentTypesGrid() const { return m_paymentTypes; }
     QMenu* listMenu() const { return m_listMenu; }
-    bool isNewCard() const { return m_newCard; }
+    bool isNewCard() const { return isNewRow(); }
     bool isPickMode() const { return m_options.pickMode; }
-    std::optional<db::Row> currentCard() const;
+    std::optional<db::Row> currentCard() const { return shownRow(); }
     // The card saved in pick mode.
     std::optional<AccountChoice> createdCard() const { return m_created; }
 
     // Moves to a card of the list by key or code.
-    bool showCard(qint64 key);
-    bool showCode(const QString& code);
+    bool showCard(qint64 key) { return showRow(key); }
+    bool showCode(const QString& code) { return showRowWhere(QStringLiteral("CARIKOD"), code); }
     // Opening balance inputs: "İşlem" (Borc/Alacak), "Tutar", "İşlem Tarihi", "Evrak No",
     // "Para Birimi", "Acıklama".
     QComboBox* openingSide() const { return m_openingSide; }
@@ -84,19 +79,29 @@ signals:
 protected:
     void done(int result) override;
 
+    ListQuery listQuery() const override;
+    bool listStartsAtEnd() const override;
+    RowValues newRowValues(db::UnitOfWork& uow) override;
+    void rowStarted() override;
+    void prepareSave(ui::RowToSave& row) override;
+    void checkSave(const ui::RowToSave& row) override;
+    qint64 writeRow(db::UnitOfWork& uow, const ui::RowToSave& row) override;
+    void rowSaved(qint64 key, bool wasNew) override;
+    void removeRow(db::UnitOfWork& uow, const db::Row& row) override;
+    void rowShown(const std::optional<db::Row>& row) override;
+    void editingCancelled(bool wasNew) override;
+
 private:
     void buildForms();
     void buildSidePanel(QWidget* side);
     void buildPages();
     void buildCommands();
     void applyParameters();
-    void showList(const QString& quickText = {});
-    void currentChanged();
-    void loadCard(const RowValues& row);
-    RowValues formRecord() const;
-    RowValues formChanges() const;
-    QString formText(const QString& column) const;
-    void setFormValue(const QString& column, const QVariant& value);
+    void quickSearchTyped(const QString& text);
+    // Drops the quick search (if any) and shows the card with this key / code.
+    void showInFullList(qint64 key);
+    QString formText(const QString& column) const { return fieldText(column); }
+    void setFormValue(const QString& column, const QVariant& value) { setFieldValue(column, value); }
     void setCodeEditable(bool editable);
     void pickEnteredValue(const QString& column);
     void pickContact();
@@ -107,16 +112,11 @@ private:
     QString defaultCurrency() const;
     qint64 requireSavedCard() const;
 
-    void startNew(db::UnitOfWork& uow);
-    void save(db::UnitOfWork& uow);
-    void change(db::UnitOfWork& uow);
-    void cancel();
-    void remove(db::UnitOfWork& uow);
     void findCard();
     void nextCode(db::UnitOfWork& uow);
-    void changeCode(db::UnitOfWork& uow);
-    void applyTitle(db::UnitOfWork& uow);
-    void applyContact(db::UnitOfWork& uow);
+    void changeCode();
+    void applyTitle();
+    void applyContact();
     void freeCode(db::UnitOfWork& uow);
     void closeBalance(db::UnitOfWork& uow, bool cash);
     void refreshBalance(db::UnitOfWork& uow);
@@ -129,8 +129,7 @@ private:
 
     Options m_options;
     QTabWidget* m_pages = nullptr;
-    ui::DataGrid* m_list = nullptr;
-    std::vector<ui::RecordForm*> m_forms;
+    std::vector<ui::RecordForm*> m_pageForms; // identity, extra, account, balance
     QLineEdit* m_quickSearch = nullptr;
     QLabel* m_position = nullptr;
     QWidget* m_side = nullptr;
@@ -154,9 +153,11 @@ private:
     std::vector<ui::DataGrid*> m_analysis;
     QWidget* m_analysisPage = nullptr;
     QMenu* m_listMenu = nullptr;
-    bool m_newCard = false;
     bool m_codeEditable = false;
     bool m_alertsHidden = false;
+    bool m_openingAfterSave = false;
+    SavedCard m_saved;
+    QString m_savedCode;
     std::optional<AccountChoice> m_created;
 };
 

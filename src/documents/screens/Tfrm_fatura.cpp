@@ -6,7 +6,9 @@
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceSave.h"
+#include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
+#include "documents/screens/DocumentPrintCommands.h"
 #include "foundation/DesktopOpener.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -65,7 +67,6 @@ namespace {
 const QString kHeaderTable = QStringLiteral("FATURA");
 const QString kAmountMask = QStringLiteral("#,###.00");
 const QString kRateMask = QStringLiteral("#,###.0000");
-const QString kLaterPart = QStringLiteral("Bu işlem programın sonraki bir bölümüyle gelecek.");
 const QString kChangeQuestion = QStringLiteral("Bu Fatura Üzerinde   D E G İ Ş İ K L İ K   Yapmak İstiyor musunuz ? ");
 const QString kAbandonQuestion = QStringLiteral("Bu Yeni Fatura Kaydından Vazgeçmek İstiyormusunuz ? ");
 const QString kDeleteQuestion = QStringLiteral("Bu Yeni Faturayı Silmek İstiyormusunuz ? ");
@@ -129,10 +130,6 @@ std::vector<LineColumn> lineColumns(const QString& priceMask)
 }
 
 // Grid columns that invoice parameters hide together.
-const QStringList kAmountColumns{QStringLiteral("TOPLAMTUTAR"),    QStringLiteral("BURUTTUTAR"),    QStringLiteral("NETTUTAR"),
-                                 QStringLiteral("KDVTUTARI"),      QStringLiteral("ISKONTOTUTARI2"), QStringLiteral("ISKONTOTUTARI"),
-                                 QStringLiteral("DOVIZLITUTAR")};
-const QStringList kSecondUnitColumns{QStringLiteral("MIKTAR2"), QStringLiteral("BIRIMCARPANI"), QStringLiteral("IKINCIBIRIM")};
 const QStringList kPurchaseColumns{QStringLiteral("ALISISKONTOOARANI"), QStringLiteral("ALISBIRIMFIYATI"),
                                    QStringLiteral("ALISDOVIZKURU"),     QStringLiteral("ALISTOPLAMTUTARI"),
                                    QStringLiteral("KARTUTARI"),         QStringLiteral("KARORANI")};
@@ -144,7 +141,7 @@ const QStringList kSpecialColumns{QStringLiteral("OZELCARPAN1"), QStringLiteral(
 
 ui::ScreenInfo invoiceInfo()
 {
-    ui::ScreenInfo info{QStringLiteral("Fatura"), QStringLiteral("fatura"), InvoiceParameters::screenLayout(),
+    ui::ScreenInfo info{QStringLiteral("Fatura"), QStringLiteral("fatura"), invoiceSettingsMap().layout,
                         PickLists::ofScreen(QStringLiteral("fatura")), shell::ModuleAdmission::mainQuickMenu()};
     info.lockedText = QStringLiteral("FATURA KİLİTLİ");
     info.editingText = QStringLiteral("FATURAYI DÜZENLE");
@@ -215,7 +212,8 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& a
     m_preset = InvoicePreset::fromArguments(arguments);
     m_viewer = arguments.value(QStringLiteral("viewer")).toBool();
     m_startNew = !m_viewer && (m_preset.kind != PresetKind::None || arguments.value(QStringLiteral("new")).toBool());
-    m_barcodeMode = parameters().isYes(45);
+    m_settings = invoiceSettingsMap().read(parameters());
+    m_barcodeMode = m_settings.barcodeMode;
     // Another user is entering a new invoice: this screen lists only what it starts itself.
     m_busy = context().newInvoiceBusy == QLatin1String("E");
     if (!m_busy)
@@ -385,7 +383,7 @@ void Tfrm_fatura::buildLines()
     auto* linesLayout = new QVBoxLayout(linesBox);
     m_lines = new ui::LineGrid(linesBox);
     m_lines->setObjectName(QStringLiteral("lines"));
-    QString priceMask = parameters().value(12).trimmed();
+    QString priceMask = m_settings.priceFormat;
     if (priceMask.isEmpty())
         priceMask = kAmountMask;
     m_lines->setColumns(lineColumns(priceMask));
@@ -553,7 +551,7 @@ void Tfrm_fatura::buildCommands()
                               .run([this] {
                                   // The chosen invoice becomes the screen's current one.
                                   const shell::LookupChoice c = shell::chooseWithLookup(
-                                      session(), this, {QStringLiteral("fatura arama"), {{QStringLiteral("field"), parameters().value(59)}}});
+                                      session(), this, {QStringLiteral("fatura arama"), {{QStringLiteral("field"), m_settings.documentSearchField}}});
                                   if (c.chosen())
                                       showInvoice(c.result.toLongLong());
                               });
@@ -679,12 +677,19 @@ void Tfrm_fatura::buildCommands()
     });
     addPickListEditCommands(operations);
 
-    // Printing and the invoice reports come with a later part of the program.
-    for (const auto& [caption, key] : {std::pair{QStringLiteral("Dizayn 1  A5"), QKeySequence()},
-                                       std::pair{QStringLiteral("Dizayn 2  A4"), QKeySequence()},
-                                       std::pair{QStringLiteral("2.Fatura Dizaynı"), QKeySequence()},
-                                       std::pair{QStringLiteral("Fatura Bas"), QKeySequence(Qt::CTRL | Qt::Key_P)}}) {
-        addCommand(caption, key).menu(printing).guard(Action::Report).unavailable(kLaterPart);
+    // The printouts on their templates, while the invoice is locked; the rights are checked
+    // by printDocument, after the invoice.
+    const auto print = [this](InvoicePrintCommand command) {
+        if (!isEditing())
+            printDocument(this, session(), flags(), messages(), DocumentPrintKind::invoice(), m_key,
+                          invoicePrintRequest(command, m_settings));
+    };
+    for (const auto& [caption, key, command] :
+         {std::tuple{QStringLiteral("Dizayn 1  A5"), QKeySequence(), InvoicePrintCommand::DesignA5},
+          std::tuple{QStringLiteral("Dizayn 2  A4"), QKeySequence(), InvoicePrintCommand::DesignA4},
+          std::tuple{QStringLiteral("2.Fatura Dizaynı"), QKeySequence(), InvoicePrintCommand::SecondDesign},
+          std::tuple{QStringLiteral("Fatura Bas"), QKeySequence(Qt::CTRL | Qt::Key_P), InvoicePrintCommand::Default}}) {
+        addCommand(caption, key).menu(printing).when(ui::CommandState::WhileLocked).run([print, command] { print(command); });
     }
     addCommand(QStringLiteral("Excel e Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printing).guard(Action::Special2).run([this] {
         exportLines();
@@ -716,9 +721,7 @@ void Tfrm_fatura::buildCommands()
     addButton(QStringLiteral(">"), QStringLiteral("nextInvoice"), [this] { moveTo(Move::Next); })->setToolTip(QStringLiteral("Sonraki Fatura"));
     addButton(QStringLiteral(">|"), QStringLiteral("lastInvoice"), [this] { moveTo(Move::Last); })->setToolTip(QStringLiteral("Son Fatura"));
     addButton(QStringLiteral("Tüm Fatura Listesi"), QStringLiteral("fullListButton"), [this] { toggleFullList(); });
-    auto* print = addButton(QStringLiteral("Faturayı Yazdır"), QStringLiteral("printButton"), [] {});
-    print->setEnabled(false);
-    print->setToolTip(kLaterPart);
+    addButton(QStringLiteral("Faturayı Yazdır"), QStringLiteral("printButton"), [print] { print(InvoicePrintCommand::Default); });
     addButton(QStringLiteral("Stok Kartları - Yeni Stok Kart Açma - Düzeltme"), QStringLiteral("stockCards"), [this] { openStockCards(); });
     addButton(QStringLiteral("Cari Kartlar"), QStringLiteral("accountCards"), [this] { openAccountCards(); });
     addButton(QStringLiteral("Cari Hareket"), QStringLiteral("accountSummary"), [this] { openAccountSummary(); });
@@ -782,55 +785,37 @@ void Tfrm_fatura::buildLinePopup()
 
 void Tfrm_fatura::applyParameters()
 {
-    const ScreenParameters& p = parameters();
-    const auto hideWhenZero = [&](int position, const QStringList& columns) {
-        if (p.value(position).trimmed() == QLatin1String("0"))
-            for (const QString& c : columns)
-                m_lines->setColumnVisible(c, false);
-    };
-    hideWhenZero(15, {QStringLiteral("ISKONTOORANI2")});
-    hideWhenZero(17, {QStringLiteral("ISKONTOORANI")});
-    hideWhenZero(18, {QStringLiteral("KDVORANI")});
-    hideWhenZero(19, {QStringLiteral("BIRIMFIYATI")});
-    hideWhenZero(20, {QStringLiteral("DOVIZKURU")});
-    hideWhenZero(21, {QStringLiteral("PARABIRIMI")});
-    hideWhenZero(22, kAmountColumns);
-    hideWhenZero(23, kSecondUnitColumns);
-    hideWhenZero(24, {QStringLiteral("MARKA")});
-    hideWhenZero(35, {QStringLiteral("GRUPKODU"), QStringLiteral("URETICI")});
-
-    const auto showUnlessNo = [&](int position, const QStringList& columns) {
-        const bool shown = p.value(position).trimmed() != QLatin1String("H");
+    const DocumentSettings& p = m_settings;
+    for (const QString& c : p.hiddenLineColumns)
+        m_lines->setColumnVisible(c, false);
+    const auto show = [&](bool shown, const QStringList& columns) {
         for (const QString& c : columns)
             m_lines->setColumnVisible(c, shown);
-        return shown;
     };
-    showUnlessNo(46, kPurchaseColumns);
-    const bool salesMaturity = showUnlessNo(48, kSalesMaturityColumns);
-    m_averageDue->setVisible(salesMaturity);
-    m_dueDays->setVisible(salesMaturity);
-    const bool costShown = p.value(49).trimmed() != QLatin1String("H");
+    show(p.showPurchaseAndProfit, kPurchaseColumns);
+    show(p.showSalesMaturity, kSalesMaturityColumns);
+    m_averageDue->setVisible(p.showSalesMaturity);
+    m_dueDays->setVisible(p.showSalesMaturity);
     for (const QString& c : {QStringLiteral("ALISTOPLAMTUTARI"), QStringLiteral("KARTUTARI"), QStringLiteral("KARORANI")}) {
-        m_details->editor(c)->setVisible(costShown);
-        m_details->label(c)->setVisible(costShown);
+        m_details->editor(c)->setVisible(p.showCostAndProfitTotals);
+        m_details->label(c)->setVisible(p.showCostAndProfitTotals);
     }
-    if (!p.value(51).trimmed().isEmpty())
-        m_lines->setColumnCaption(QStringLiteral("OZELALAN"), p.value(51).trimmed());
-    showUnlessNo(52, {QStringLiteral("OZELALAN")});
-    const bool purchaseMaturity = showUnlessNo(53, kPurchaseMaturityColumns);
-    m_details->editor(QStringLiteral("ALIMVADETARIHI"))->setVisible(purchaseMaturity);
-    m_details->label(QStringLiteral("ALIMVADETARIHI"))->setVisible(purchaseMaturity);
-    showUnlessNo(56, {QStringLiteral("MUHASEBEKODU")});
-    const bool special = p.isYes(73);
+    if (!p.specialFieldCaption.isEmpty())
+        m_lines->setColumnCaption(QStringLiteral("OZELALAN"), p.specialFieldCaption);
+    show(p.showSpecialField, {QStringLiteral("OZELALAN")});
+    show(p.showPurchaseMaturity, kPurchaseMaturityColumns);
+    m_details->editor(QStringLiteral("ALIMVADETARIHI"))->setVisible(p.showPurchaseMaturity);
+    m_details->label(QStringLiteral("ALIMVADETARIHI"))->setVisible(p.showPurchaseMaturity);
+    show(p.showLedgerCode, {QStringLiteral("MUHASEBEKODU")});
     for (int i = 0; i < 4; ++i) {
-        m_lines->setColumnVisible(kSpecialColumns.at(i), special);
-        if (!p.value(79 + i).trimmed().isEmpty())
-            m_lines->setColumnCaption(kSpecialColumns.at(i), p.value(79 + i).trimmed());
+        m_lines->setColumnVisible(kSpecialColumns.at(i), p.showSpecialMultipliers);
+        if (i < p.specialMultiplierCaptions.size() && !p.specialMultiplierCaptions.at(i).isEmpty())
+            m_lines->setColumnCaption(kSpecialColumns.at(i), p.specialMultiplierCaptions.at(i));
     }
-    m_lines->setColumnVisible(QStringLiteral("DEPOKODU"), p.isYes(84));
+    m_lines->setColumnVisible(QStringLiteral("DEPOKODU"), p.showWarehouse);
 
-    m_postMovements->setChecked(p.value(26).trimmed() != QLatin1String("0"));
-    if (p.value(16).trimmed() == QLatin1String("1") && m_preset.kind == PresetKind::None)
+    m_postMovements->setChecked(p.postMovements);
+    if (p.maximized && m_preset.kind == PresetKind::None)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -840,7 +825,7 @@ InvoiceListFilter Tfrm_fatura::listFilter() const
 {
     InvoiceListFilter f;
     f.company = context().companyCode;
-    f.onlyWithVat = !m_showAll && parameters().value(27).trimmed() == QLatin1String("1");
+    f.onlyWithVat = !m_showAll && m_settings.listOnlyWithVat;
     f.busyMode = m_busy;
     f.ownKeys = m_ownKeys;
     return f;
@@ -857,7 +842,7 @@ void Tfrm_fatura::showInvoice(qint64 key)
         if (!header)
             return;
         lines = readInvoiceLines(uow, context().companyCode, key);
-        m_account = AccountTerms::forAccount(uow, context().companyCode, header->text(QStringLiteral("CARIKOD")), parameters());
+        m_account = AccountTerms::forAccount(uow, context().companyCode, header->text(QStringLiteral("CARIKOD")), m_settings);
     });
     if (!header) {
         showNoInvoice();
@@ -1137,7 +1122,7 @@ void Tfrm_fatura::hideWarnings()
 void Tfrm_fatura::accountChanged(db::UnitOfWork& uow)
 {
     const RowValues h = headerValues();
-    showBalance(refreshInvoiceAccountBalance(uow, context().companyCode, h.text(QStringLiteral("CARIKOD")),
+    showBalance(invoiceAccountBalance(uow, context().companyCode, h.text(QStringLiteral("CARIKOD")),
                                              h.text(QStringLiteral("DOVIZPARABIRIMI"))));
     showWarnings(uow);
 }
@@ -1149,17 +1134,17 @@ void Tfrm_fatura::lookUpAccount()
     const bool isNew = invoiceState() == kNewInvoice;
     accounts::AccountSearchPreset preset;
     if (isNew)
-        preset.specialCode3 = parameters().value(42).trimmed();
+        preset.specialCode3 = m_settings.accountSearchFilter;
     const std::optional<accounts::AccountChoice> choice =
         accounts::pickAccount(session(), this, QStringLiteral("Fatura İçin Müşteri-Firma Seciniz"), preset);
     if (!choice)
         return;
     QString autoItem;
     runCommand([&](db::UnitOfWork& uow) {
-        m_account = AccountTerms::fromCard(choice->card, parameters());
+        m_account = AccountTerms::fromCard(choice->card, m_settings);
         RowValues h = headerValues();
         const bool starting = m_started && isNew && m_stored.text(QStringLiteral("CARIKOD")).trimmed().isEmpty();
-        const AccountApplied applied = applyAccountToHeader(h, m_account, starting, m_preset.kind, parameters(), m_priceLevel, m_today);
+        const AccountApplied applied = applyAccountToHeader(h, m_account, starting, m_preset.kind, m_settings, m_priceLevel, m_today);
         for (const auto& [column, value] : h.items())
             if (formOf(column) && formOf(column)->value(column) != value)
                 setHeaderValue(column, value);
@@ -1233,7 +1218,7 @@ void Tfrm_fatura::newInvoice()
         return;
     NewInvoice started;
     const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
-        started = startNewInvoice(uow, context(), parameters(), m_preset, m_today);
+        started = startNewInvoice(uow, context(), m_settings, m_preset, m_today);
     });
     if (r != CommandResult::Done)
         return;
@@ -1254,7 +1239,7 @@ void Tfrm_fatura::newInvoice()
 
     if (m_preset.hasAccount()) {
         runCommand([&](db::UnitOfWork& uow) {
-            m_account = AccountTerms::forAccount(uow, context().companyCode, m_preset.account, parameters());
+            m_account = AccountTerms::forAccount(uow, context().companyCode, m_preset.account, m_settings);
             accountChanged(uow);
         });
     } else {
@@ -1287,15 +1272,34 @@ void Tfrm_fatura::saveInvoice(bool finishingChange, bool closing)
     state.bank = m_bank;
     state.balance = m_balance;
     SaveResult result;
-    const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
-        InvoiceSave save(uow, context(), parameters(), flags(), messages(), m_today);
+    InvoiceSave save(db(), context(), m_settings, flags(), messages(), m_today);
+    const auto focusMissing = [this](const MissingField& missing) {
+        if (QWidget* w = formOf(missing.column()) ? formOf(missing.column())->editor(missing.column()) : nullptr)
+            w->setFocus();
+    };
+    // The questions first, with no unit of work open; then the posting in one unit that asks
+    // nothing (run again by itself when another user's posting held a shared card a moment).
+    std::optional<SaveAnswers> answers;
+    if (runGuarded([&] {
+            try {
+                answers = save.ask(headerValues(), state, [this] { return pickBank(); });
+            } catch (const MissingField& missing) {
+                focusMissing(missing);
+                throw;
+            }
+        }) != CommandResult::Done || !answers) {
+        m_bank = state.bank;
+        return;
+    }
+    const CommandResult r = runRetryableCommand(db(), messages(), [&](db::UnitOfWork& uow) {
+        SaveState attempt = state;
         try {
-            result = save.save(headerValues(), state, [this] { return pickBank(); });
+            result = save.post(uow, headerValues(), attempt, *answers);
         } catch (const MissingField& missing) {
-            if (QWidget* w = formOf(missing.column()) ? formOf(missing.column())->editor(missing.column()) : nullptr)
-                w->setFocus();
+            focusMissing(missing);
             throw;
         }
+        state = attempt;
     });
     m_bank = state.bank;
     if (r != CommandResult::Done || !result.saved)
@@ -1306,7 +1310,9 @@ void Tfrm_fatura::saveInvoice(bool finishingChange, bool closing)
         form->markClean();
     showInvoice(m_key);
     showBalance(state.balance);
-;
+    // The customer's SMS, now that the save has committed.
+    if (result.smsNumber)
+        sendInvoiceSms(session().programFolder(), result.header, *result.smsNumber, messages());
     // Barcode mode: the next customer's invoice starts at once (not when the screen is closing).
     if (m_barcodeMode && !closing)
         newInvoice();
@@ -1324,8 +1330,7 @@ void Tfrm_fatura::change()
         return;
     ChangeStart start;
     const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
-        InvoiceSave save(uow, context(), parameters(), flags(), messages(), m_today);
-        start = save.beginChange(m_key);
+        start = InvoiceSave(db(), context(), m_settings, flags(), messages(), m_today).beginChange(uow, m_key);
     });
     if (r != CommandResult::Done)
         return;
@@ -1352,7 +1357,7 @@ void Tfrm_fatura::abandonOrRefuse()
     if (!messages().ask(kAbandonQuestion))
         return;
     const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
-        InvoiceSave(uow, context(), parameters(), flags(), messages(), m_today).abandon(m_key);
+        InvoiceSave(db(), context(), m_settings, flags(), messages(), m_today).abandon(uow, m_key);
     });
     if (r != CommandResult::Done)
         return;
@@ -1376,7 +1381,7 @@ void Tfrm_fatura::deleteInvoice()
     flags().require(Action::Delete);
     if (!messages().ask(kDeleteQuestion))
         return;
-    if (runCommand([&](db::UnitOfWork& uow) { InvoiceSave(uow, context(), parameters(), flags(), messages(), m_today).abandon(m_key); })
+    if (runCommand([&](db::UnitOfWork& uow) { InvoiceSave(db(), context(), m_settings, flags(), messages(), m_today).abandon(uow, m_key); })
         != CommandResult::Done)
         return;
     m_ownKeys.removeAll(m_key);
@@ -1391,12 +1396,12 @@ void Tfrm_fatura::cancelInvoice()
         throw Refusal(invoicetexts::kViewerNoChange);
     if (m_key <= 0)
         return;
-    bool cancelled = false;
     const bool wasNew = invoiceState() == kNewInvoice;
-    if (runCommand([&](db::UnitOfWork& uow) {
-            cancelled = InvoiceSave(uow, context(), parameters(), flags(), messages(), m_today).cancel(m_key);
-        }) != CommandResult::Done
-        || !cancelled)
+    InvoiceSave save(db(), context(), m_settings, flags(), messages(), m_today);
+    bool confirmed = false;
+    if (runGuarded([&] { confirmed = save.confirmCancel(); }) != CommandResult::Done || !confirmed)
+        return;
+    if (runRetryableCommand(db(), messages(), [&](db::UnitOfWork& uow) { save.cancel(uow, m_key); }) != CommandResult::Done)
         return;
     lockScreen();
     if (wasNew) {
@@ -1475,11 +1480,11 @@ void Tfrm_fatura::openItemSearch(bool byName)
     closeCellEditor();
     stock::StockItemSearch::Options o;
     o.document = m_sink.get();
-    o.searchColumn = parameters().value(43).trimmed();
-    if (parameters().isYes(44))
+    o.searchColumn = m_settings.barcodeSearchColumn;
+    if (m_settings.waybillOnAccountChoice == QLatin1String("E"))
         o.contains = true;
-    if (!parameters().value(12).trimmed().isEmpty())
-        o.priceFormat = parameters().value(12).trimmed();
+    if (!m_settings.priceFormat.isEmpty())
+        o.priceFormat = m_settings.priceFormat;
     std::unique_ptr<stock::StockItemSearch> dialog;
     if (byName)
         dialog = std::make_unique<stock::Tfrm_stokadi_arama>(session(), o, this);
@@ -1710,7 +1715,7 @@ void Tfrm_fatura::mergeLines()
         return;
     runCommand([&](db::UnitOfWork& uow) {
         storeHeaderIfChanged(uow);
-        mergeSameItemLines(uow, context(), m_key, parameters(), m_today, m_vatOnGross->isChecked());
+        mergeSameItemLines(uow, context(), m_key, m_settings, m_today, m_vatOnGross->isChecked());
         reloadLines(uow);
         if (std::optional<RowValues> h = readInvoiceHeader(uow, context().companyCode, m_key))
             showTotals(*h, {});
@@ -1743,7 +1748,7 @@ void Tfrm_fatura::groupDiscount()
         return;
     runCommand([&](db::UnitOfWork& uow) {
         storeHeaderIfChanged(uow);
-        applyGroupDiscountToInvoice(uow, context(), m_key, group, rate, parameters(), m_today, m_vatOnGross->isChecked());
+        applyGroupDiscountToInvoice(uow, context(), m_key, group, rate, m_settings, m_today, m_vatOnGross->isChecked());
         reloadLines(uow);
         if (std::optional<RowValues> h = readInvoiceHeader(uow, context().companyCode, m_key))
             showTotals(*h, {});
@@ -1761,7 +1766,7 @@ bool Tfrm_fatura::closeWhileEditing()
             return !isEditing() || invoiceState() != kNewInvoice;
         }
         const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
-            InvoiceSave(uow, context(), parameters(), flags(), messages(), m_today).abandon(m_key);
+            InvoiceSave(db(), context(), m_settings, flags(), messages(), m_today).abandon(uow, m_key);
         });
         if (r != CommandResult::Done)
             return false;
@@ -1773,15 +1778,15 @@ bool Tfrm_fatura::closeWhileEditing()
     // A change not saved yet is posted again from the invoice as it stands now.
     if (!storeCurrentLine())
         return false;
-    const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
-        storeHeaderIfChanged(uow);
+    const CommandResult r = runRetryableCommand(db(), messages(), [&](db::UnitOfWork& uow) {
         PostingOptions options;
         options.manualDueDate = m_manualDueDate->isChecked();
         options.managerCodeGiven = m_managerCode;
         options.bank = m_bank;
-        InvoiceParameters postingParameters = InvoiceParameters::from(parameters());
-        postingParameters.lineRules.vatOnGrossWhenFullyDiscounted = m_vatOnGross->isChecked();
-        InvoicePosting(uow, context().companyCode, context().userName, postingParameters, m_today).post(m_key, options);
+        options.headerEdits = headerValues();
+        DocumentSettings settings = m_settings;
+        settings.lineRules.vatOnGrossWhenFullyDiscounted = m_vatOnGross->isChecked();
+        InvoicePosting(uow, context().companyCode, context().userName, settings, m_today).post(m_key, options);
     });
     if (r != CommandResult::Done)
         return false;
@@ -1860,7 +1865,7 @@ LinePricing Tfrm_fatura::pricing(bool withAccountDiscount) const
     p.usdRate = m_usdRate;
     p.euroRate = m_euroRate;
     p.accountDiscount = withAccountDiscount ? m_account.discount : 0;
-    p.accountVat = parameters().isYes(65);
+    p.accountVat = m_settings.lineVatFromAccount;
     p.accountVatRate = m_account.vatRate;
     return p;
 }
@@ -1875,8 +1880,8 @@ std::optional<RowValues> Tfrm_fatura::newLineValues()
         int stored = 0;
         for (int i = 0; i < m_lines->lineCount(); ++i)
             stored += m_lines->isNew(i) ? 0 : 1;
-        checkLineLimit(parameters(), m_top->text(QStringLiteral("FATURATURU")), stored);
-        values = documents::newLineValues(headerValues(), m_account, parameters(), context(), m_today);
+        checkLineLimit(m_settings, m_top->text(QStringLiteral("FATURATURU")), stored);
+        values = documents::newLineValues(headerValues(), m_account, m_settings, context(), m_today);
     });
     if (values)
         QTimer::singleShot(0, this, [this] { afterNewLine(); });
@@ -1896,7 +1901,7 @@ void Tfrm_fatura::afterNewLine()
         return;
     }
     m_barcodePanel->hide();
-    if (parameters().value(1).trimmed() == QLatin1String("1"))
+    if (m_settings.nameSearchOnNewLine)
         openItemSearch(true);
 }
 
@@ -1932,7 +1937,12 @@ bool Tfrm_fatura::storeLineAt(int row)
                     QStringLiteral("select STOKKODU from FATURAHAREKETI where KAYITNO = ? and SIRKETKODU = ?"), {lineKey, context().companyCode}))
                 if (old->text(u"STOKKODU") != line.text(QStringLiteral("STOKKODU")))
                     replaced = old->text(u"STOKKODU");
-        stored = storeLine(uow, context(), headerValues(), line, parameters(), replaced, m_today, m_vatOnGross->isChecked());
+        // The invoice's other stored lines as the grid holds them: the header totals count them.
+        std::vector<RowValues> others;
+        for (int i = 0; i < m_lines->lineCount(); ++i)
+            if (i != row && m_lines->line(i).value(QStringLiteral("KAYITNO")).toLongLong() > 0)
+                others.push_back(m_lines->line(i));
+        stored = storeLine(uow, context(), headerValues(), line, m_settings, replaced, m_today, m_vatOnGross->isChecked(), others);
     });
     if (r != CommandResult::Done)
         return false;
@@ -1997,14 +2007,14 @@ bool Tfrm_fatura::lookUpCode(int row, const QString& code)
 {
     std::optional<db::Row> item;
     bool cancelLine = false;
-    const QString column = m_barcodeMode ? parameters().value(43).trimmed() : QString();
+    const QString column = m_barcodeMode ? m_settings.barcodeSearchColumn : QString();
     const QString typedName = m_lines->line(row).text(QStringLiteral("STOKADI")).trimmed();
     runCommand([&](db::UnitOfWork& uow) {
         item = findItemByCode(uow, context().companyCode, code, column);
         if (item)
             return;
         cancelLine = true;
-        if (parameters().value(30).trimmed() != QLatin1String("1"))
+        if (!m_settings.offerNewCardForUnknownCode)
             throw Refusal(linetexts::kUnknownCode);
         if (!messages().ask(linetexts::kUnknownCodeQuestion))
             throw Refusal::silent();
@@ -2090,9 +2100,9 @@ void Tfrm_fatura::appendStoredLine(db::UnitOfWork& uow, RowValues values)
     int stored = 0;
     for (int i = 0; i < m_lines->lineCount(); ++i)
         stored += m_lines->isNew(i) ? 0 : 1;
-    checkLineLimit(parameters(), m_top->text(QStringLiteral("FATURATURU")), stored);
+    checkLineLimit(m_settings, m_top->text(QStringLiteral("FATURATURU")), stored);
     storeHeaderIfChanged(uow);
-    RowValues line = documents::newLineValues(headerValues(), m_account, parameters(), context(), m_today);
+    RowValues line = documents::newLineValues(headerValues(), m_account, m_settings, context(), m_today);
     if (values.text(QStringLiteral("STOKADI")).trimmed().isEmpty()) {
         // An item code alone: the code look-up gives the line its fields, quantity 1.
         const QString code = values.text(QStringLiteral("STOKKODU")).trimmed();
@@ -2104,7 +2114,7 @@ void Tfrm_fatura::appendStoredLine(db::UnitOfWork& uow, RowValues values)
         values.remove(QStringLiteral("STOKKODU"));
     }
     line.merge(values);
-    const StoredLine s = storeLine(uow, context(), headerValues(), line, parameters(), QString(), m_today, m_vatOnGross->isChecked());
+    const StoredLine s = storeLine(uow, context(), headerValues(), line, m_settings, QString(), m_today, m_vatOnGross->isChecked());
     reloadLines(uow);
     showTotals(s.totals.header, s.totals.summary);
     for (const QString& w : s.warnings)

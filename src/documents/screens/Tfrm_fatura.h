@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocumentSettings.h"
 #include "documents/InvoiceEntry.h"
 #include "documents/InvoiceLineEntry.h"
 #include "documents/InvoicePosting.h"
@@ -78,6 +79,7 @@ public:
     bool managerCodeGiven() const { return m_managerCode; }
     const AccountTerms& account() const { return m_account; }
     bool isViewer() const { return m_viewer; }
+    const DocumentSettings& settings() const { return m_settings; }
     bool showsFullList() const;
 
     // The screen's USD and EURO rates (1 until set); a looked-up line takes them.
@@ -224,6 +226,7 @@ private:
     bool m_busy = false;
     bool m_showAll = false;
     bool m_warningsHidden = false;
+    DocumentSettings m_settings; // the invoice parameters, read once at opening
     bool m_barcodeMode = false;
     bool m_managerCode = false;
     bool m_loading = false;

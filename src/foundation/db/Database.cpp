@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -21,6 +22,10 @@ namespace {
 constexpr unsigned kDialect = 1;
 constexpr unsigned kCharsetWin1254 = 55;
 constexpr size_t kStatementCacheSize = 256;
+// The longest text one field of a message holds (a VARCHAR of a one-byte character set).
+constexpr qsizetype kMaxVarcharBytes = 32765;
+// A blob is written and read in segments of this size, the most one segment holds.
+constexpr qsizetype kBlobSegmentBytes = 65535;
 
 Firebird::IMaster* master()
 {
@@ -73,6 +78,26 @@ std::vector<long> errorCodes(const Firebird::IStatus* status)
     return codes;
 }
 
+DbError::Kind kindOf(const std::vector<long>& codes)
+{
+    const auto has = [&codes](std::initializer_list<long> wanted) {
+        return std::any_of(codes.begin(), codes.end(),
+                           [&](long c) { return std::find(wanted.begin(), wanted.end(), c) != wanted.end(); });
+    };
+    if (has({isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout}))
+        return DbError::Kind::LockConflict;
+    if (has({isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
+             isc_att_shutdown, isc_shutdown}))
+        return DbError::Kind::ConnectionLost;
+    if (has({isc_unique_key_violation, isc_no_dup}))
+        return DbError::Kind::Duplicate;
+    if (has({isc_foreign_key}))
+        return DbError::Kind::ForeignKey;
+    if (has({isc_string_truncation}))
+        return DbError::Kind::Truncation;
+    return DbError::Kind::Server;
+}
+
 DbError toDbError(const Firebird::IStatus* status)
 {
     char text[4096];
@@ -80,11 +105,8 @@ DbError toDbError(const Firebird::IStatus* status)
     char state[FB_SQLSTATE_SIZE] = {};
     fb_sqlstate(state, status->getErrors());
     std::vector<long> codes = errorCodes(status);
-    const bool lock = std::any_of(codes.begin(), codes.end(), [](long c) {
-        return c == isc_lock_conflict || c == isc_deadlock || c == isc_update_conflict || c == isc_lock_timeout;
-    });
-    return DbError(lock ? DbError::Kind::LockConflict : DbError::Kind::Server,
-                   decodeServerText(QByteArray(text)).trimmed(), QString::fromLatin1(state), std::move(codes));
+    const DbError::Kind kind = kindOf(codes);
+    return DbError(kind, decodeServerText(QByteArray(text)).trimmed(), QString::fromLatin1(state), std::move(codes));
 }
 
 // Runs a piece of client-library work and turns its errors into DbError.
@@ -163,6 +185,8 @@ struct PreparedStatement {
     Firebird::IMessageMetadata* output = nullptr;
     unsigned type = 0;
     unsigned inputCount = 0;
+    std::vector<unsigned> inputTypes;   // as the server described each parameter
+    std::vector<unsigned> inputLengths; // bytes, for text parameters
     std::shared_ptr<const RowColumns> columns;
     QString sql;
     // A statement reads through one cursor at a time; while a list keeps its cursor open, a
@@ -202,6 +226,95 @@ struct InputMessage {
             metadata->release();
     }
 };
+
+// Every text parameter in the code page's bytes (the others stay empty).
+std::vector<QByteArray> encodeParameters(const QVariantList& params)
+{
+    std::vector<QByteArray> bytes(static_cast<size_t>(params.size()));
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        if (v.isNull())
+            continue;
+        if (v.typeId() == QMetaType::QString)
+            bytes[static_cast<size_t>(i)] = encodeOrThrow(v.toString());
+        else if (v.typeId() == QMetaType::QByteArray)
+            bytes[static_cast<size_t>(i)] = v.toByteArray();
+    }
+    return bytes;
+}
+
+// Where the parameter marks `?` of a statement are: outside texts ('...', and "..." in dialect 1),
+// quoted names and comments.
+std::vector<qsizetype> parameterMarks(const QString& sql)
+{
+    std::vector<qsizetype> marks;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            // A quote inside is written twice; the text goes on after it.
+            for (++i; i < n; ++i) {
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == u'?') {
+            marks.push_back(i);
+        }
+    }
+    return marks;
+}
+
+// The server gives each parameter the type of what it is compared with or written into, and
+// refuses a longer text there with "string right truncation" before the statement even runs. A
+// text that is longer than its place gets a place of its own length instead: cast(? as
+// varchar(N)). Compared with the column it simply does not match (or matches as a LIKE pattern
+// would); written into the column it is still refused by the server, as an over-long write must
+// be. Returns the statement with such places, or an empty text when every text fits.
+QString widenedForLongTexts(const PreparedStatement& p, const QVariantList& params, const std::vector<QByteArray>& bytes)
+{
+    if (static_cast<unsigned>(params.size()) != p.inputCount)
+        return {};
+    std::vector<std::pair<unsigned, QString>> widen;
+    for (unsigned i = 0; i < p.inputCount; ++i) {
+        const QVariant& v = params.at(static_cast<qsizetype>(i));
+        const unsigned type = p.inputTypes[i];
+        if (v.isNull() || v.typeId() != QMetaType::QString || (type != SQL_VARYING && type != SQL_TEXT) ||
+            static_cast<unsigned>(bytes[i].size()) <= p.inputLengths[i])
+            continue;
+        const qsizetype size = bytes[i].size();
+        if (size > kMaxVarcharBytes) {
+            widen.emplace_back(i, QStringLiteral("blob sub_type text"));
+            continue;
+        }
+        // Lengths in steps, so that a few prepared statements serve every long text.
+        qsizetype width = 64;
+        while (width < size)
+            width *= 2;
+        widen.emplace_back(i, QStringLiteral("varchar(%1)").arg(std::min(width, kMaxVarcharBytes)));
+    }
+    if (widen.empty())
+        return {};
+    // The parameters of an execute block are declared by type and take no cast; its own
+    // declarations decide there.
+    static const QRegularExpression block(QStringLiteral("^\\s*execute\\s+block\\b"), QRegularExpression::CaseInsensitiveOption);
+    const std::vector<qsizetype> marks = parameterMarks(p.sql);
+    if (marks.size() != p.inputCount || block.match(p.sql).hasMatch())
+        return {};
+    QString sql = p.sql;
+    for (auto it = widen.rbegin(); it != widen.rend(); ++it)
+        sql.replace(marks[it->first], 1, QStringLiteral("cast(? as %1)").arg(it->second));
+    return sql;
+}
 
 } // namespace
 
@@ -309,6 +422,10 @@ struct Database::Impl {
             p->input = p->statement->getInputMetadata(&st);
             p->output = p->statement->getOutputMetadata(&st);
             p->inputCount = p->input->getCount(&st);
+            for (unsigned i = 0; i < p->inputCount; ++i) {
+                p->inputTypes.push_back(p->input->getType(&st, i) & ~1u);
+                p->inputLengths.push_back(p->input->getLength(&st, i));
+            }
             QStringList names;
             const unsigned n = p->output->getCount(&st);
             for (unsigned i = 0; i < n; ++i) {
@@ -328,8 +445,10 @@ struct Database::Impl {
         return p;
     }
 
+    // The input message of one execution: each value with its own type and length (a text
+    // with the length of its bytes, whatever length the server described for its place).
     void buildInput(Firebird::ITransaction* tra, const PreparedStatement& p, const QVariantList& params,
-                    InputMessage& msg)
+                    const std::vector<QByteArray>& bytes, InputMessage& msg)
     {
         if (static_cast<unsigned>(params.size()) != p.inputCount)
             throw DbError(DbError::Kind::Usage,
@@ -340,30 +459,20 @@ struct Database::Impl {
         if (p.inputCount == 0)
             return;
 
-        // Encode texts first so that a character the code page cannot hold stops the
-        // statement before anything is sent.
-        std::vector<QByteArray> bytes(p.inputCount);
-        for (unsigned i = 0; i < p.inputCount; ++i) {
-            const QVariant& v = params.at(static_cast<int>(i));
-            if (v.typeId() == QMetaType::QString)
-                bytes[i] = encodeOrThrow(v.toString());
-            else if (v.typeId() == QMetaType::QByteArray)
-                bytes[i] = v.toByteArray();
-        }
-
         guarded([&] {
             Status st;
             Firebird::IMetadataBuilder* b = p.input->getBuilder(&st);
             for (unsigned i = 0; i < p.inputCount; ++i) {
                 const QVariant& v = params.at(static_cast<int>(i));
-                const unsigned original = p.input->getType(&st, i) & ~1u;
                 if (v.isNull())
                     continue; // keep the parameter's own type; the null flag is set below
                 switch (v.typeId()) {
                 case QMetaType::QString:
                 case QMetaType::QByteArray:
-                    if (original == SQL_BLOB)
-                        break; // passed as a blob id
+                    if (p.inputTypes[i] == SQL_BLOB && bytes[i].size() > kMaxVarcharBytes)
+                        break; // too long for one message field: written as a blob of several segments
+                    // A blob parameter takes a short text too: the server makes the blob from it,
+                    // which saves the round trips of creating and closing a blob here.
                     b->setType(&st, i, SQL_VARYING);
                     b->setCharSet(&st, i, v.typeId() == QMetaType::QString ? kCharsetWin1254 : 0);
                     b->setLength(&st, i, static_cast<unsigned>(std::max<qsizetype>(bytes[i].size(), 1)));
@@ -416,8 +525,8 @@ struct Database::Impl {
                     ISC_QUAD id;
                     Firebird::IBlob* blob = attachment->createBlob(&st, tra, &id, 0, nullptr);
                     const QByteArray& data = bytes[i];
-                    for (qsizetype off = 0; off < data.size(); off += 32000) {
-                        const auto len = static_cast<unsigned>(std::min<qsizetype>(32000, data.size() - off));
+                    for (qsizetype off = 0; off < data.size(); off += kBlobSegmentBytes) {
+                        const auto len = static_cast<unsigned>(std::min<qsizetype>(kBlobSegmentBytes, data.size() - off));
                         blob->putSegment(&st, len, data.constData() + off);
                     }
                     blob->close(&st);
@@ -426,6 +535,11 @@ struct Database::Impl {
                 }
                 case SQL_VARYING: {
                     const QByteArray& data = bytes[i];
+                    if (data.size() > kMaxVarcharBytes) // never cut a text silently
+                        throw DbError(DbError::Kind::Truncation,
+                                      QStringLiteral("Metin çok uzun: %1 bayt; bu alana en çok %2 bayt yazılabilir.")
+                                          .arg(data.size())
+                                          .arg(kMaxVarcharBytes));
                     const auto len = static_cast<unsigned short>(data.size());
                     std::memcpy(field, &len, sizeof len);
                     std::memcpy(field + sizeof len, data.constData(), static_cast<size_t>(data.size()));
@@ -462,12 +576,13 @@ struct Database::Impl {
         guarded([&] {
             Status st;
             Firebird::IBlob* blob = attachment->openBlob(&st, tra, &id, 0, nullptr);
-            char chunk[32768];
+            // The largest segment at a time: each read of a remote blob is a round trip.
+            std::vector<char> chunk(kBlobSegmentBytes);
             for (;;) {
                 unsigned got = 0;
-                const int rc = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                const int rc = blob->getSegment(&st, static_cast<unsigned>(chunk.size()), chunk.data(), &got);
                 if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT)
-                    data.append(chunk, static_cast<qsizetype>(got));
+                    data.append(chunk.data(), static_cast<qsizetype>(got));
                 else
                     break;
             }
@@ -709,13 +824,50 @@ std::optional<Row> Cursor::next()
 // ---------------------------------------------------------------------------------------------
 struct UnitOfWork::Impl {
     Database::Impl* db = nullptr;
-    Firebird::ITransaction* tra = nullptr;
+    bool readOnly = false;
+    bool finished = false;
+    Firebird::ITransaction* tra = nullptr; // started by the first statement
+    std::vector<int> openSavepoints;       // the numbers in the names of the open savepoints
+
+    // The lowest number no open savepoint of this unit uses: names stay unique among the open
+    // savepoints, and repeat from one unit to the next so that their statements are prepared
+    // once per attachment.
+    QString takeSavepointName()
+    {
+        int n = 1;
+        while (std::find(openSavepoints.begin(), openSavepoints.end(), n) != openSavepoints.end())
+            ++n;
+        openSavepoints.push_back(n);
+        return QStringLiteral("PRG_SP_%1").arg(n);
+    }
+    void returnSavepointName(const QString& name)
+    {
+        std::erase(openSavepoints, name.mid(7).toInt());
+    }
 
     Firebird::ITransaction* active()
     {
-        if (!tra)
+        if (finished)
             throw DbError(DbError::Kind::Usage, QStringLiteral("İşlem birimi kapanmış; yeni bir işlem başlatılmalı."));
+        if (!tra)
+            tra = db->startTransaction(readOnly);
         return tra;
+    }
+
+    // Prepares `sql` and builds its input message from `params`.
+    PreparedPtr bind(const QString& sql, const QVariantList& params, InputMessage& in, bool forCursor = false)
+    {
+        // Texts are encoded before anything is sent, so that a character the code page cannot
+        // hold stops the statement at once.
+        const std::vector<QByteArray> bytes = encodeParameters(params);
+        Firebird::ITransaction* t = active();
+        PreparedPtr p = db->prepare(t, sql);
+        if (const QString wider = widenedForLongTexts(*p, params, bytes); !wider.isEmpty())
+            p = db->prepare(t, wider);
+        if (forCursor && p->cursorOpen)
+            p = db->prepareUncached(t, p->sql); // the cached one still serves an open list
+        db->buildInput(t, *p, params, bytes, in);
+        return p;
     }
 };
 
@@ -724,12 +876,12 @@ UnitOfWork::UnitOfWork(Database& db, Mode mode)
     , m_impl(std::make_unique<Impl>())
 {
     m_impl->db = &db.impl();
-    m_impl->tra = m_impl->db->startTransaction(mode == Mode::ReadOnly);
+    m_impl->readOnly = mode == Mode::ReadOnly;
 }
 
 UnitOfWork::~UnitOfWork()
 {
-    if (m_impl->tra) {
+    if (!m_impl->finished) {
         try {
             rollback();
         } catch (...) {
@@ -737,22 +889,31 @@ UnitOfWork::~UnitOfWork()
     }
 }
 
-bool UnitOfWork::isActive() const { return m_impl->tra != nullptr; }
+bool UnitOfWork::isActive() const { return !m_impl->finished; }
 
 void UnitOfWork::commit()
 {
-    Firebird::ITransaction* tra = m_impl->active();
-    guarded([&] {
-        Status st;
-        tra->commit(&st);
-    });
+    if (m_impl->finished)
+        m_impl->active(); // throws: the unit has ended
+    if (Firebird::ITransaction* tra = m_impl->tra) {
+        guarded([&] {
+            Status st;
+            tra->commit(&st);
+        });
+    }
     m_impl->tra = nullptr;
+    m_impl->finished = true;
 }
 
 void UnitOfWork::rollback()
 {
-    Firebird::ITransaction* tra = m_impl->active();
+    if (m_impl->finished)
+        m_impl->active(); // throws: the unit has ended
+    Firebird::ITransaction* tra = m_impl->tra;
     m_impl->tra = nullptr;
+    m_impl->finished = true;
+    if (!tra)
+        return;
     try {
         Status st;
         tra->rollback(&st);
@@ -764,17 +925,13 @@ void UnitOfWork::rollback()
 
 Cursor UnitOfWork::cursor(const QString& sql, const QVariantList& params)
 {
-    Firebird::ITransaction* tra = m_impl->active();
-    Database::Impl* db = m_impl->db;
-    PreparedPtr p = db->prepare(tra, sql);
+    InputMessage in;
+    PreparedPtr p = m_impl->bind(sql, params, in, true);
     if (!p->returnsRows())
         throw DbError(DbError::Kind::Usage, QStringLiteral("Bu komut satır döndürmez: %1").arg(sql.left(200)));
-    if (p->cursorOpen)
-        p = db->prepareUncached(tra, sql); // the cached one still serves an open list
-    InputMessage in;
-    db->buildInput(tra, *p, params, in);
+    Firebird::ITransaction* tra = m_impl->tra;
     auto impl = std::make_unique<Cursor::Impl>();
-    impl->db = db;
+    impl->db = m_impl->db;
     impl->tra = tra;
     impl->prepared = p;
     guarded([&] {
@@ -817,27 +974,85 @@ QVariant UnitOfWork::scalar(const QString& sql, const QVariantList& params)
     return r->at(0);
 }
 
-quint64 UnitOfWork::execute(const QString& sql, const QVariantList& params)
+namespace {
+
+void run(UnitOfWork::Impl& unit, const PreparedStatement& p, InputMessage& in)
 {
-    Firebird::ITransaction* tra = m_impl->active();
-    Database::Impl* db = m_impl->db;
-    PreparedPtr p = db->prepare(tra, sql);
-    InputMessage in;
-    db->buildInput(tra, *p, params, in);
-    quint64 affected = 0;
     guarded([&] {
         Status st;
         std::vector<unsigned char> out;
         Firebird::IMessageMetadata* outMeta = nullptr;
-        if (!p->returnsRows() && p->output->getCount(&st) > 0) {
-            out.assign(p->output->getMessageLength(&st), 0);
-            outMeta = p->output;
+        if (!p.returnsRows() && !p.layout.empty()) {
+            out.assign(p.output->getMessageLength(&st), 0);
+            outMeta = p.output;
         }
-        p->statement->execute(&st, tra, in.metadata, in.buffer.empty() ? nullptr : in.buffer.data(), outMeta,
-                              out.empty() ? nullptr : out.data());
-        affected = p->statement->getAffectedRecords(&st);
+        p.statement->execute(&st, unit.tra, in.metadata, in.buffer.empty() ? nullptr : in.buffer.data(), outMeta,
+                             out.empty() ? nullptr : out.data());
     });
-    return affected;
+}
+
+} // namespace
+
+void UnitOfWork::execute(const QString& sql, const QVariantList& params)
+{
+    InputMessage in;
+    PreparedPtr p = m_impl->bind(sql, params, in);
+    run(*m_impl, *p, in);
+}
+
+quint64 UnitOfWork::executeCounted(const QString& sql, const QVariantList& params)
+{
+    InputMessage in;
+    PreparedPtr p = m_impl->bind(sql, params, in);
+    run(*m_impl, *p, in);
+    return guarded([&] {
+        Status st;
+        return static_cast<quint64>(p->statement->getAffectedRecords(&st));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+Savepoint::Savepoint(UnitOfWork& uow)
+    : m_uow(uow)
+    , m_name(uow.m_impl->takeSavepointName())
+{
+    try {
+        m_uow.execute(QStringLiteral("savepoint ") + m_name);
+    } catch (...) {
+        m_uow.m_impl->returnSavepointName(m_name);
+        throw;
+    }
+    m_open = true;
+}
+
+Savepoint::~Savepoint()
+{
+    if (!m_open || !m_uow.isActive())
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // The unit itself is failing (a lost connection); it rolls back as a whole.
+    }
+}
+
+void Savepoint::release()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_uow.m_impl->returnSavepointName(m_name);
+    m_uow.execute(QStringLiteral("release savepoint ") + m_name + QStringLiteral(" only"));
+}
+
+void Savepoint::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_uow.m_impl->returnSavepointName(m_name);
+    m_uow.execute(QStringLiteral("rollback to savepoint ") + m_name);
+    m_uow.execute(QStringLiteral("release savepoint ") + m_name + QStringLiteral(" only"));
 }
 
 qint64 UnitOfWork::nextKey(const QString& generator)

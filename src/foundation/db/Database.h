@@ -79,6 +79,23 @@ private:
 // One user command's transaction: read committed, record versions, no wait. Its writes become
 // visible to others together at commit(); the destructor rolls back whatever was not committed,
 // so a command that stops half-way (an exception, a refusal) leaves nothing behind.
+//
+// What each operation costs in round trips to a server (0.5-5 ms each on a shop's network; the
+// tests count them on the wire). A statement is prepared once per attachment and then reused by
+// its text: its first use costs one round trip more (type, parameters and columns come with the
+// answer to the prepare).
+//   - the transaction starts with the unit's first statement: 1; a unit that runs no statement
+//     costs nothing, its commit or rollback included;
+//   - execute: 1. A text of more than 32,765 bytes for a text blob: 1 more for the blob and 1 per
+//     64 KB of the text (shorter texts travel inside the execute);
+//   - executeCounted: 2 (the execute, then the question for the rows touched);
+//   - query, first, scalar, nextKey, reserveKeys, cursor: 1 for the execute and the first rows
+//     together; a long result 1 more per further batch of rows (2,000 short rows: 3 in all);
+//     each text blob in the rows read: 1 to open it and 1 per 64 KB of it;
+//   - closing a cursor, freeing a prepared statement: nothing (they travel with the next request);
+//   - Savepoint: 1 to set, 1 to release, 2 to roll back to it;
+//   - commit, rollback: 1;
+//   - Database::read: 3 (start, the query, commit).
 class UnitOfWork {
 public:
     enum class Mode { Write, ReadOnly };
@@ -95,14 +112,21 @@ public:
 
     // Statements take positional `?` parameters. A null QVariant binds NULL; QString,
     // int, qlonglong, double, bool, QDate, QDateTime and QByteArray bind their value.
+    // A text is bound with its own length: compared with a narrower column (a look-up typed
+    // longer than the column, a LIKE pattern) it simply matches nothing or matches as a pattern.
+    // Written into a narrower column it is refused by the server (writers fit their texts first,
+    // see fitToColumn); nothing is ever cut silently.
     std::vector<Row> query(const QString& sql, const QVariantList& params = {});
     std::optional<Row> first(const QString& sql, const QVariantList& params = {});
     // First column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     Cursor cursor(const QString& sql, const QVariantList& params = {});
     void forEach(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& visit);
-    // Runs an insert, update, delete or definition statement; returns the rows it touched.
-    quint64 execute(const QString& sql, const QVariantList& params = {});
+    // Runs an insert, update, delete, definition or any other statement.
+    void execute(const QString& sql, const QVariantList& params = {});
+    // The same, and returns the rows it touched; asking costs a round trip of its own, so use it
+    // only where the count decides something.
+    quint64 executeCounted(const QString& sql, const QVariantList& params = {});
 
     // The next value of a generator (gen_id(NAME, 1)).
     qint64 nextKey(const QString& generator);
@@ -113,8 +137,37 @@ public:
     struct Impl;
 
 private:
+    friend class Savepoint;
     Database& m_db;
     std::unique_ptr<Impl> m_impl;
+};
+
+// A point inside a unit of work to which the unit's later writes can be undone, while the
+// writes before it stay (and are committed with the unit):
+//
+//     db::Savepoint sp(uow);
+//     ... writes ...
+//     sp.release();   // keep them
+//
+// Leaving the scope without release() (a refusal, an exception) undoes the writes made since
+// the savepoint. Savepoints nest; each has a name of its own within its unit.
+class Savepoint {
+public:
+    explicit Savepoint(UnitOfWork& uow);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+    // Keeps the writes made since the savepoint and forgets the savepoint.
+    void release();
+    // Undoes the writes made since the savepoint and forgets the savepoint.
+    void rollback();
+    bool isOpen() const { return m_open; }
+
+private:
+    UnitOfWork& m_uow;
+    QString m_name;
+    bool m_open = false;
 };
 
 } // namespace prg::db

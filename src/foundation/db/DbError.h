@@ -12,10 +12,14 @@ namespace prg::db {
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
-        Server,       // the server refused a statement or a connection
-        LockConflict, // a row is being changed by another user (read committed, no wait)
-        Encoding,     // a text holds a character that the Turkish code page cannot store
-        Usage         // the program used the layer wrongly (unknown column, closed unit of work)
+        Server,         // the server refused a statement or a connection (none of the kinds below)
+        LockConflict,   // a row is being changed by another user (read committed, no wait)
+        ConnectionLost, // the connection to the server broke off
+        Duplicate,      // a unique index or key already holds the value
+        ForeignKey,     // a reference between tables would be broken
+        Truncation,     // a text is longer than the column it is written into
+        Encoding,       // a text holds a character that the Turkish code page cannot store
+        Usage           // the program used the layer wrongly (unknown column, closed unit of work)
     };
 
     DbError(Kind kind, QString message, QString sqlState = {}, std::vector<long> codes = {});
@@ -28,11 +32,17 @@ public:
     const std::vector<long>& codes() const { return m_codes; }
     bool hasCode(long code) const;
 
+    // A conflict on a row that many commands share (an item's or an account's card): the
+    // command changed nothing another user relies on and may simply run again a moment later.
+    bool isRetryable() const { return m_retryable; }
+    void setRetryable(bool retryable) { m_retryable = retryable; }
+
 private:
     Kind m_kind;
     QString m_message;
     QString m_sqlState;
     std::vector<long> m_codes;
+    bool m_retryable = false;
 };
 
 } // namespace prg::db

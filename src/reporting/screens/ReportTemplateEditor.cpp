@@ -147,6 +147,8 @@ bool ReportTemplateEditor::check()
         report.setData(sampleRows(*tmpl, kSampleRows));
         if (tmpl->subdetail())
             report.setData(tmpl->subdetail()->dataSet, sampleRows(*tmpl, kSampleRows * 3, true));
+        for (int i = 0; i < tmpl->dataNames().size(); ++i)
+            report.setData(tmpl->dataNames().at(i), sampleDataRows(*tmpl, i, 3));
         report.setValues(sampleValues(*tmpl));
         auto doc = std::make_shared<const ReportDocument>(report.layout());
         const int page = m_view->page();

@@ -1,5 +1,6 @@
 #include "reporting/screens/ReportTemplateLoad.h"
 
+#include "foundation/Command.h"
 #include "foundation/Session.h"
 #include "reporting/ReportError.h"
 #include "reporting/screens/ReportPreview.h"
@@ -39,7 +40,7 @@ bool showReportPreview(QWidget* parent, Report& report)
         showError(parent, e.message());
         return false;
     } catch (const db::DbError& e) {
-        showError(parent, e.message());
+        showError(parent, databaseErrorText(e));
         return false;
     }
     showReportPreview(parent, std::move(*doc));
@@ -84,7 +85,7 @@ bool ReportTemplateLoad(QWidget* parent, const Session& session, const QString& 
         showError(parent, e.message());
         return false;
     } catch (const db::DbError& e) {
-        showError(parent, e.message());
+        showError(parent, databaseErrorText(e));
         return false;
     }
     showReportPreview(parent, std::move(*doc));

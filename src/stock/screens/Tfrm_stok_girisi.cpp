@@ -73,6 +73,16 @@ ui::ScreenInfo stockInfo()
                           PickLists::ofScreen(QStringLiteral("stok")), kQuickMenu};
 }
 
+ui::RecordInfo stockRecord()
+{
+    ui::RecordInfo r;
+    r.table = kTable;
+    r.lockedSaveText = QStringLiteral(" UYARI  STOK KİLİTLİ .... Stokta Değişiklik Yapmak İstiyorsanız Önce DEĞİŞTİR Tuşuna Basın ");
+    r.firstField = QStringLiteral("STOKNO");
+    r.deleteQuestion = kDeleteCardQuestion;
+    return r;
+}
+
 std::vector<GridColumn> movementGridColumns(bool receipts, const QString& priceMask)
 {
     return {
@@ -105,7 +115,7 @@ std::vector<GridColumn> movementGridColumns(bool receipts, const QString& priceM
 } // namespace
 
 Tfrm_stok_girisi::Tfrm_stok_girisi(Session& session, QWidget* parent, const QString& item)
-    : ModuleScreen(session, stockInfo(), parent)
+    : RecordScreen(session, stockInfo(), stockRecord(), parent)
 {
     m_priceFormat = priceFormat(parameters());
     buildForms();
@@ -114,12 +124,10 @@ Tfrm_stok_girisi::Tfrm_stok_girisi(Session& session, QWidget* parent, const QStr
     applyParameters();
     resize(1280, 860);
 
-    refreshList(std::nullopt);
+    showList();
     if (!item.isEmpty())
-        showCardByCode(item);
-    loadCurrent();
-    lockScreen();
-    m_list->view()->setFocus();
+        runGuarded([&] { showCardByCode(item); });
+    list()->view()->setFocus();
 }
 
 Tfrm_stok_girisi::~Tfrm_stok_girisi() = default;
@@ -190,7 +198,8 @@ void Tfrm_stok_girisi::buildForms()
             Field::combo(QStringLiteral("Özel Kod 2"), QStringLiteral("OZELKOD2"), PickList::StockSpecialCode2),
         },
         &pickLists(), 2, this);
-    m_forms = {main, sale, buy, tail, detail};
+    for (ui::RecordForm* f : {main, sale, buy, tail, detail})
+        addForm(f);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cardTabs"));
@@ -233,12 +242,15 @@ void Tfrm_stok_girisi::buildForms()
     photoLayout->addWidget(m_picture, 1);
     secondLayout->addWidget(photo);
     m_tabs->addTab(second, QStringLiteral("Detay Bilgiler"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { loadPicture(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        loadPicture();
+        runGuarded([this] { loadWarehouses(); });
+    });
 
     // Leaving the opening quantity of a new card shows it as the remaining quantity.
     auto* opening = qobject_cast<QLineEdit*>(editor(QStringLiteral("STOKACILISMIKTARI")));
     connect(opening, &QLineEdit::editingFinished, this, [this] {
-        if (m_new)
+        if (isNewRow())
             runGuarded([this] { setCardValue(QStringLiteral("KALANSTOKMIKTARI"), cardValues().value(QStringLiteral("STOKACILISMIKTARI"))); });
     });
     // The code field's pop-up: "Sonraki Stok Kodunu Ver" (Ctrl+A).
@@ -261,8 +273,8 @@ void Tfrm_stok_girisi::buildForms()
 
 void Tfrm_stok_girisi::buildLists()
 {
-    m_list = new ui::DataGrid(db(), this);
-    m_list->setObjectName(QStringLiteral("cardList"));
+    ui::DataGrid* cards = list();
+    cards->setObjectName(QStringLiteral("cardList"));
     const QString price = m_priceFormat;
     const QString codeNo = parameters().value(cardparam::CodeNoCaption).trimmed();
     std::vector<GridColumn> columns{
@@ -297,18 +309,14 @@ void Tfrm_stok_girisi::buildLists()
           GridColumn::text(QStringLiteral("BARKODKODU"), QStringLiteral("BARKODKODU")),
           GridColumn::number(QStringLiteral("STOKACILISMIKTARI"), QStringLiteral("ACILIS MIKTARI"), kQuantityMask)})
         columns.push_back(c);
-    m_list->setColumns(columns);
-    m_list->setSearchColumn(QStringLiteral("MALZEMEADI"));
-    m_list->addColourRule([](const db::Row& row, const QString& column) -> std::optional<QColor> {
+    cards->setColumns(columns);
+    cards->setSearchColumn(QStringLiteral("MALZEMEADI"));
+    cards->addColourRule([](const db::Row& row, const QString& column) -> std::optional<QColor> {
         if (column != QStringLiteral("KALANSTOKMIKTARI"))
             return std::nullopt;
         return remainingColour(row.number(u"KALANSTOKMIKTARI"));
     });
-    connect(m_list, &ui::DataGrid::currentRowChanged, this, [this] {
-        if (!isEditing())
-            loadCurrent();
-    });
-    connect(m_list, &ui::DataGrid::rowActivated, this, [this] { runGuarded([this] { openDetail(std::nullopt); }); });
+    connect(cards, &ui::DataGrid::rowActivated, this, [this] { runGuarded([this] { openDetail(std::nullopt); }); });
 
     m_receipts = new ui::DataGrid(db(), this);
     m_receipts->setObjectName(QStringLiteral("receipts"));
@@ -347,7 +355,7 @@ void Tfrm_stok_girisi::buildLists()
     markViewControl(m_autoCode);
     m_autoCode->hide();
     connect(m_autoCode, &QCheckBox::toggled, this, [this](bool on) {
-        if (on && m_new)
+        if (on && isNewRow())
             setCardValue(QStringLiteral("STOKNO"), QString::number(cardValues().value(QStringLiteral("KAYIT_NO")).toLongLong()));
     });
     row->addSpacing(20);
@@ -359,7 +367,7 @@ void Tfrm_stok_girisi::buildLists()
             b->setEnabled(!editing);
         // The code is typed only into a new card; a saved card changes it with "Stok Kodu Değiştir".
         if (auto* code = qobject_cast<QLineEdit*>(editor(QStringLiteral("STOKNO"))))
-            code->setReadOnly(!(editing && m_new));
+            code->setReadOnly(!(editing && isNewRow()));
         if (!editing)
             m_autoCode->hide();
     });
@@ -374,7 +382,7 @@ void Tfrm_stok_girisi::buildLists()
     movements->addWidget(m_issues);
     rightLayout->addWidget(movements, 1);
     auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(m_list);
+    split->addWidget(cards);
     split->addWidget(right);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
@@ -384,26 +392,13 @@ void Tfrm_stok_girisi::buildLists()
 void Tfrm_stok_girisi::buildCommands()
 {
     using ui::CommandState;
-    const auto top = [this](ui::ScreenCommand& c) { menuBar()->addAction(c.action()); };
-    top(addCommand(QStringLiteral("Kaydet"), Qt::Key_F5).button(QStringLiteral("Kaydet  F5")).guard(Action::Save).inUnitOfWork([this](db::UnitOfWork& u) {
-        save(u);
-    }));
-    top(addCommand(QStringLiteral("Yeni"), Qt::Key_F2)
-            .button(QStringLiteral("Yeni Stok Kart  F2"))
-            .guard(Action::NewRecord)
-            .when(CommandState::WhileLocked)
-            .inUnitOfWork([this](db::UnitOfWork& u) { newCard(u); }));
-    top(addCommand(QStringLiteral("Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete))
-            .button(QStringLiteral("Stok Kartı Sil   Ctrl+Del"))
-            .guard(Action::Delete)
-            .when(CommandState::WhileLocked)
-            .inUnitOfWork([this](db::UnitOfWork& u) { deleteCurrentCard(u); }));
-    top(addCommand(QStringLiteral("İptal"), Qt::Key_F3).button(QStringLiteral("İptal   F3")).run([this] { cancel(); }));
-    top(addCommand(QStringLiteral("Değiştir"), Qt::Key_F4)
-            .button(QStringLiteral("Değiştir/Düzenle   F4"))
-            .guard(Action::Change)
-            .changeToggle()
-            .inUnitOfWork([this](db::UnitOfWork& u) { toggleChange(u); }));
+    ui::RecordCommands lifecycle; // in the menu bar itself
+    lifecycle.save.buttonText = QStringLiteral("Kaydet  F5");
+    lifecycle.create.buttonText = QStringLiteral("Yeni Stok Kart  F2");
+    lifecycle.remove.buttonText = QStringLiteral("Stok Kartı Sil   Ctrl+Del");
+    lifecycle.cancel.buttonText = QStringLiteral("İptal   F3");
+    lifecycle.change.buttonText = QStringLiteral("Değiştir/Düzenle   F4");
+    addRecordCommands(lifecycle);
 
     const QStringList search{QStringLiteral("Arama")};
     addCommand(QStringLiteral("Malzeme Adı Ara"), Qt::Key_F10)
@@ -429,15 +424,13 @@ void Tfrm_stok_girisi::buildCommands()
     addCommand(QStringLiteral("Devir Gir"), QKeySequence(Qt::CTRL | Qt::Key_D)).menu(work).guard(Action::Special1).run([this] {
         carryOver();
     });
-    addCommand(QStringLiteral("Stok Kodu Değiştir")).menu(work).silentGuard(all).inUnitOfWork([this](db::UnitOfWork& u) {
-        changeCode(u);
-    });
+    addCommand(QStringLiteral("Stok Kodu Değiştir")).menu(work).silentGuard(all).run([this] { changeCode(); });
     addCommand(QStringLiteral("Kalan Stok Güncelle")).menu(work).inUnitOfWork([this](db::UnitOfWork& u) { recomputeTotals(u); });
     for (const PropagationItem& item : propagationItems()) {
         addCommand(item.caption)
             .menu({QStringLiteral("İşlemler"), QStringLiteral("Tüm Hareketlerde Değiştir")})
             .silentGuard(all)
-            .inUnitOfWork([this, field = item.field](db::UnitOfWork& u) { propagate(u, field); });
+            .run([this, field = item.field] { propagate(field); });
     }
     addPickListEditCommands(work);
     ui::ScreenCommand& serials =
@@ -458,9 +451,7 @@ void Tfrm_stok_girisi::buildCommands()
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(reports).run([this] { exportList(); });
     addCommand(QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)).menu(reports).run([this] { reportChooser(); });
     addCommand(QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::Key_P)).menu(reports).guard(Action::Report).run([this] { report(); });
-    top(addCommand(QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K)).button(QStringLiteral("Kapat   Ctrl+K")).run([this] {
-        close();
-    }));
+    addCloseCommand({QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K), true, QStringLiteral("Kapat   Ctrl+K")}, {});
 
     addCommand(QStringLiteral("Stok Resmi Göster")).button().run([this] { showPictureFile(); });
     addCommand(QStringLiteral("Resmi Ekle")).button().guard(Action::Special1).run([this] { addPicture(); });
@@ -489,109 +480,62 @@ void Tfrm_stok_girisi::applyParameters()
     recaption(CodeNoCaption, QStringLiteral("KODNO"));
     recaption(SpecialCode1Caption, QStringLiteral("OZELKOD1"));
     recaption(SpecialCode2Caption, QStringLiteral("OZELKOD2"));
-    m_warehouses->setVisible(parameters().isYes(WarehouseGrid));
+    m_showWarehouses = parameters().isYes(WarehouseGrid);
+    m_warehouses->setVisible(m_showWarehouses);
 }
 
 // ---------------------------------------------------------------- showing a card
 
-ui::RecordForm* Tfrm_stok_girisi::formOf(const QString& column) const
+ListQuery Tfrm_stok_girisi::listQuery() const
 {
-    for (ui::RecordForm* f : m_forms)
-        if (f->editor(column))
-            return f;
-    return nullptr;
+    return {QStringLiteral("select * from STOK where SIRKETKODU = ?"), {sqlQuote(context().companyCode)}, QStringLiteral("KAYIT_NO")};
 }
 
-QWidget* Tfrm_stok_girisi::editor(const QString& column) const
-{
-    ui::RecordForm* f = formOf(column);
-    return f ? f->editor(column) : nullptr;
-}
-
-QLabel* Tfrm_stok_girisi::caption(const QString& column) const
-{
-    ui::RecordForm* f = formOf(column);
-    return f ? f->label(column) : nullptr;
-}
-
-RowValues Tfrm_stok_girisi::cardValues() const
-{
-    RowValues row = m_forms.front()->record();
-    for (size_t i = 1; i < m_forms.size(); ++i)
-        row.merge(m_forms[i]->values());
-    return row;
-}
-
-RowValues Tfrm_stok_girisi::changedValues() const
-{
-    RowValues row;
-    for (ui::RecordForm* f : m_forms)
-        row.merge(f->changedValues());
-    return row;
-}
-
-void Tfrm_stok_girisi::setCardValue(const QString& column, const QVariant& value)
-{
-    if (ui::RecordForm* f = formOf(column))
-        f->setValue(column, value);
-}
-
-void Tfrm_stok_girisi::loadForms(const RowValues& row)
-{
-    for (ui::RecordForm* f : m_forms)
-        f->load(row);
-}
-
-std::optional<db::Row> Tfrm_stok_girisi::currentCard() const { return m_list->currentRow(); }
+std::optional<db::Row> Tfrm_stok_girisi::currentCard() const { return list()->currentRow(); }
 
 QString Tfrm_stok_girisi::currentCode() const
 {
-    if (m_new)
-        return kNoItemCode;
-    const std::optional<db::Row> card = currentCard();
-    return card ? card->text(u"STOKNO") : kNoItemCode;
+    const std::optional<db::Row> card = shownRow();
+    return card ? card->text(u"STOKNO") : QString();
 }
 
-qint64 Tfrm_stok_girisi::currentKey() const
-{
-    const std::optional<db::Row> card = currentCard();
-    return card ? card->integer(u"KAYIT_NO") : 0;
-}
+qint64 Tfrm_stok_girisi::currentKey() const { return shownKey(); }
 
-void Tfrm_stok_girisi::loadCurrent()
+void Tfrm_stok_girisi::rowShown(const std::optional<db::Row>&)
 {
-    const std::optional<db::Row> card = currentCard();
-    if (card)
-        loadForms(RowValues(*card));
-    else
-        for (ui::RecordForm* f : m_forms)
-            f->clear();
-    const QString code = currentCode();
-    runGuarded([&] {
-        loadMovementGrids(code);
-        loadWarehouses(code);
+    runGuarded([this] {
+        loadMovementGrids(currentCode());
+        loadWarehouses();
     });
     loadPicture();
 }
 
 void Tfrm_stok_girisi::loadMovementGrids(const QString& code)
 {
+    // A card being entered (or none at all) has no movements: nothing is asked.
+    if (code.isEmpty()) {
+        m_receipts->clearRows();
+        m_issues->clearRows();
+        return;
+    }
     const QString sql = QStringLiteral("select * from STOKHAREKETI where SIRKETKODU = ? and STOKNO = ? and ISLEMTURU = ?");
     m_receipts->setQuery(sql, {sqlQuote(context().companyCode), sqlQuote(code), kReceipt}, QStringLiteral("ISLEMTARIHI, KAYIT_NO"));
     m_issues->setQuery(sql, {sqlQuote(context().companyCode), sqlQuote(code), kIssue}, QStringLiteral("ISLEMTARIHI, KAYIT_NO"));
 }
 
-void Tfrm_stok_girisi::loadWarehouses(const QString& code)
+void Tfrm_stok_girisi::loadWarehouses()
 {
-    if (!m_warehouses->isVisibleTo(this) || code == kNoItemCode || code.isEmpty())
+    // Read while its tab is in front, for the card shown then.
+    if (!m_showWarehouses || m_tabs->currentIndex() != 1)
         return;
-    m_warehouses->setQuery(warehouseQuery(), warehouseParams(context().companyCode, code));
+    const QString code = currentCode();
+    if (code.isEmpty())
+        m_warehouses->clearRows();
+    else
+        m_warehouses->setQuery(warehouseQuery(), warehouseParams(context().companyCode, code));
 }
 
-QString Tfrm_stok_girisi::picturePath() const
-{
-    return stockPicturePath(session().programFolder(), m_new ? QString() : currentCode());
-}
+QString Tfrm_stok_girisi::picturePath() const { return stockPicturePath(session().programFolder(), currentCode()); }
 
 void Tfrm_stok_girisi::loadPicture()
 {
@@ -604,116 +548,37 @@ void Tfrm_stok_girisi::loadPicture()
         m_picture->setPixmap(pixmap.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void Tfrm_stok_girisi::refreshList(std::optional<qint64> key)
+// ---------------------------------------------------------------- the card's lifecycle
+
+RowValues Tfrm_stok_girisi::newRowValues(db::UnitOfWork& uow)
 {
-    m_list->setQuery(QStringLiteral("select * from STOK where SIRKETKODU = ?"), {sqlQuote(context().companyCode)},
-                     QStringLiteral("KAYIT_NO"));
-    if (key)
-        m_list->locateValue(QStringLiteral("KAYIT_NO"), *key);
-}
-
-bool Tfrm_stok_girisi::showCard(qint64 key) { return m_list->locateValue(QStringLiteral("KAYIT_NO"), key) >= 0; }
-
-bool Tfrm_stok_girisi::showCardByCode(const QString& code) { return m_list->locateValue(QStringLiteral("STOKNO"), code) >= 0; }
-
-void Tfrm_stok_girisi::first() { m_list->setCurrentIndex(0); }
-
-void Tfrm_stok_girisi::previous() { m_list->setCurrentIndex(std::max(0, m_list->currentIndex() - 1)); }
-
-void Tfrm_stok_girisi::next()
-{
-    const int to = m_list->currentIndex() + 1;
-    if (to >= m_list->rowCount() && m_list->model()->canFetchMore({}))
-        m_list->model()->fetchMore({});
-    m_list->setCurrentIndex(to);
-}
-
-void Tfrm_stok_girisi::last()
-{
-    m_list->model()->fetchAll();
-    m_list->setCurrentIndex(m_list->rowCount() - 1);
-}
-
-// ---------------------------------------------------------------- commands
-
-void Tfrm_stok_girisi::newCard(db::UnitOfWork& uow)
-{
-    m_beforeNew = currentCard() ? std::optional<RowValues>(RowValues(*currentCard())) : std::nullopt;
     RowValues card = m_quickEntry->isChecked() ? quickEntryValues(cardValues()) : newCardDefaults(parameters());
     card.set(QStringLiteral("KAYIT_NO"), RecordNumbering::nextKey(uow, kTable));
     card.set(QStringLiteral("SIRKETKODU"), context().companyCode);
-    uow.commit(); // the key is drawn; nothing else is written until "Kaydet"
-    m_new = true;
-    loadForms(card);
+    return card; // the key is drawn; nothing else is written until "Kaydet"
+}
+
+void Tfrm_stok_girisi::rowStarted()
+{
     m_autoCode->setChecked(false);
     m_autoCode->show();
-    unlockScreen();
-    m_tabs->setCurrentIndex(0);
-    loadMovementGrids(kNoItemCode);
-    editor(QStringLiteral("STOKNO"))->setFocus();
 }
 
-void Tfrm_stok_girisi::save(db::UnitOfWork& uow)
+void Tfrm_stok_girisi::checkSave(const ui::RowToSave& row)
 {
-    if (!isEditing())
-        throw Refusal(
-            QStringLiteral(" UYARI  STOK KİLİTLİ .... Stokta Değişiklik Yapmak İstiyorsanız Önce DEĞİŞTİR Tuşuna Basın "));
-    RowValues card = m_new ? cardValues() : changedValues();
-    if (m_new) {
-        if (const std::optional<CardProblem> problem = newCardProblem(card)) {
-            if (QWidget* e = editor(problem->column)) {
-                m_tabs->setCurrentWidget(m_tabs->widget(0));
-                e->setFocus();
-            }
-            throw Refusal(problem->message);
-        }
-    }
-    if (!m_new && !card.contains(QStringLiteral("KAYIT_NO")))
-        card.set(QStringLiteral("KAYIT_NO"), currentKey());
-    const SaveOutcome outcome = saveCard(uow, context(), parameters(), card, m_new);
-    uow.commit();
-    m_new = false;
-    m_beforeNew.reset();
-    lockScreen();
-    refreshList(outcome.key);
-    loadCurrent();
+    if (row.isNew)
+        if (const std::optional<CardProblem> problem = newCardProblem(row.record))
+            throw record::MissingField(problem->column, problem->message);
 }
 
-void Tfrm_stok_girisi::cancel()
+qint64 Tfrm_stok_girisi::writeRow(db::UnitOfWork& uow, const ui::RowToSave& row)
 {
-    const bool wasNew = m_new;
-    m_new = false;
-    lockScreen();
-    if (wasNew && m_beforeNew)
-        showCard(m_beforeNew->value(QStringLiteral("KAYIT_NO")).toLongLong());
-    m_beforeNew.reset();
-    loadCurrent();
+    return saveCard(uow, context(), parameters(), row.isNew ? row.record : row.changes, row.isNew).key;
 }
 
-void Tfrm_stok_girisi::toggleChange(db::UnitOfWork& uow)
+void Tfrm_stok_girisi::removeRow(db::UnitOfWork& uow, const db::Row& row)
 {
-    if (m_new)
-        throw Refusal(texts::kSaveFirst);
-    if (!currentCard())
-        return;
-    if (isEditing()) {
-        save(uow);
-        return;
-    }
-    unlockScreen();
-}
-
-void Tfrm_stok_girisi::deleteCurrentCard(db::UnitOfWork& uow)
-{
-    const std::optional<db::Row> card = currentCard();
-    if (!card || !messages().ask(kDeleteCardQuestion))
-        return;
-    const int at = m_list->currentIndex();
-    deleteCard(uow, context().companyCode, card->integer(u"KAYIT_NO"));
-    uow.commit();
-    refreshList(std::nullopt);
-    m_list->setCurrentIndex(std::min(at, m_list->rowCount() - 1));
-    loadCurrent();
+    deleteCard(uow, context().companyCode, row.integer(u"KAYIT_NO"));
 }
 
 void Tfrm_stok_girisi::findByName()
@@ -739,7 +604,7 @@ void Tfrm_stok_girisi::findByCode()
 
 void Tfrm_stok_girisi::openDetail(std::optional<QString> direction)
 {
-    if (!currentCard() || m_new)
+    if (!shownRow())
         return;
     Tfrm_stokdetayi::Options o;
     o.filter.item(currentCode());
@@ -760,12 +625,12 @@ void Tfrm_stok_girisi::carryOver()
     o.card = card;
     Tfrm_stokdetayi detail(session(), std::move(o), this);
     detail.exec();
-    refreshList(card->integer(u"KAYIT_NO"));
-    loadCurrent();
+    relist(card->integer(u"KAYIT_NO"));
 }
 
-void Tfrm_stok_girisi::changeCode(db::UnitOfWork& uow)
+void Tfrm_stok_girisi::changeCode()
 {
+    // The question and the new code first; then one unit of work without a dialog.
     const std::optional<db::Row> card = currentCard();
     if (!card || !messages().ask(QStringLiteral("Bu Stok Kartının Kodunu Değiştirmek İstiyormusunuz ? ")))
         return;
@@ -773,16 +638,18 @@ void Tfrm_stok_girisi::changeCode(db::UnitOfWork& uow)
     const std::optional<QString> typed = messages().prompt(QStringLiteral("Yeni Stok Kodu Girin"), QStringLiteral("Yeni Stok Kodu Girin"), old);
     if (!typed)
         return;
-    try {
-        changeItemCode(uow, context().companyCode, card->integer(u"KAYIT_NO"), old, *typed);
-    } catch (const Refusal&) {
-        editor(QStringLiteral("STOKNO"))->setFocus();
-        throw;
-    }
-    uow.commit();
+    const CommandResult r = runCommand([&](db::UnitOfWork& uow) {
+        try {
+            changeItemCode(uow, context().companyCode, card->integer(u"KAYIT_NO"), old, *typed);
+        } catch (const Refusal&) {
+            editor(QStringLiteral("STOKNO"))->setFocus();
+            throw;
+        }
+    });
+    if (r != CommandResult::Done)
+        return;
     messages().inform(QStringLiteral("Stok Kodu Değiştirme İşlemi Tamamlandı"));
-    refreshList(card->integer(u"KAYIT_NO"));
-    loadCurrent();
+    relist(card->integer(u"KAYIT_NO"));
 }
 
 void Tfrm_stok_girisi::recomputeTotals(db::UnitOfWork& uow)
@@ -792,18 +659,19 @@ void Tfrm_stok_girisi::recomputeTotals(db::UnitOfWork& uow)
         return;
     recomputeItemTotalsForCard(uow, context().companyCode, card->text(u"STOKNO"));
     uow.commit();
-    refreshList(card->integer(u"KAYIT_NO"));
-    loadCurrent();
+    relist(card->integer(u"KAYIT_NO"));
 }
 
-void Tfrm_stok_girisi::propagate(db::UnitOfWork& uow, CardField field)
+void Tfrm_stok_girisi::propagate(CardField field)
 {
     const std::optional<db::Row> card = currentCard();
     const PropagationItem& item = propagationItem(field);
     if (!card || !messages().ask(item.question))
         return;
-    propagateCardField(uow, context().companyCode, card->text(u"STOKNO"), field, card->value(item.cardColumn));
-    uow.commit();
+    if (runCommand([&](db::UnitOfWork& uow) {
+            propagateCardField(uow, context().companyCode, card->text(u"STOKNO"), field, card->value(item.cardColumn));
+        }) != CommandResult::Done)
+        return;
     if (!item.doneMessage.isEmpty())
         messages().inform(item.doneMessage);
     loadMovementGrids(card->text(u"STOKNO"));
@@ -834,8 +702,7 @@ void Tfrm_stok_girisi::deleteMovement(MovementGrid which)
     });
     if (r != CommandResult::Done)
         return;
-    refreshList(cardKey);
-    loadCurrent();
+    relist(cardKey);
     messages().inform(movementDeletedMessage(which));
 }
 
@@ -844,7 +711,9 @@ void Tfrm_stok_girisi::proposeCode()
     const QString typed = cardValues().text(QStringLiteral("STOKNO"));
     if (typed.isEmpty() || !isEditing())
         return;
-    runCommand([&](db::UnitOfWork& uow) { setCardValue(QStringLiteral("STOKNO"), proposeNextCode(uow, context().companyCode, typed)); });
+    QString proposed;
+    if (runCommand([&](db::UnitOfWork& uow) { proposed = proposeNextCode(uow, context().companyCode, typed); }) == CommandResult::Done)
+        setCardValue(QStringLiteral("STOKNO"), proposed);
 }
 
 void Tfrm_stok_girisi::openRegistered(const QString& module, const QVariantMap& arguments)
@@ -861,9 +730,9 @@ void Tfrm_stok_girisi::openRegistered(const QString& module, const QVariantMap& 
 void Tfrm_stok_girisi::exportList()
 {
     // The card list as shown, with the prices as "#.00" and the update date as a day.
-    ui::QueryModel* model = m_list->model();
+    ui::QueryModel* model = list()->model();
     model->fetchAll();
-    const QHeaderView* header = m_list->view()->horizontalHeader();
+    const QHeaderView* header = list()->view()->horizontalHeader();
     std::vector<int> shown;
     std::vector<reporting::SpreadsheetExport::Column> columns;
     for (int v = 0; v < header->count(); ++v) {
@@ -933,8 +802,7 @@ void Tfrm_stok_girisi::pickValue(const QString& column)
     const QString value = shell::ValuePicker::pick(session(), this, shell::ValuePickerRequest(QStringLiteral("STOK"), listed),
                                                    field ? field->text(column) : QString());
     if (value != QLatin1String("-1") && isEditing())
-        if (ui::RecordForm* form = formOf(column))
-            form->setValue(column, value);
+        setCardValue(column, value);
 }
 
 bool Tfrm_stok_girisi::eventFilter(QObject* watched, QEvent* event)
@@ -959,12 +827,12 @@ bool Tfrm_stok_girisi::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return ModuleScreen::eventFilter(watched, event);
+    return RecordScreen::eventFilter(watched, event);
 }
 
 void Tfrm_stok_girisi::done(int result)
 {
-    ModuleScreen::done(result);
+    RecordScreen::done(result);
     if (!isVisible()) {
         m_managerCode = false;
         reporting::clearChosenTemplate();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stock/StockCard.h"
-#include "ui/ModuleScreen.h"
+#include "ui/RecordScreen.h"
 
 #include <optional>
 #include <vector>
@@ -25,13 +25,13 @@ namespace prg::stock {
 // open on) or directly:
 //     Tfrm_stok_girisi screen(session, parent, code);
 //     screen.exec();
-class Tfrm_stok_girisi : public ui::ModuleScreen {
+class Tfrm_stok_girisi : public ui::RecordScreen {
     Q_OBJECT
 public:
     explicit Tfrm_stok_girisi(Session& session, QWidget* parent = nullptr, const QString& item = {});
     ~Tfrm_stok_girisi() override;
 
-    ui::DataGrid* cardList() const { return m_list; }
+    ui::DataGrid* cardList() const { return list(); }
     ui::DataGrid* receiptGrid() const { return m_receipts; }
     ui::DataGrid* issueGrid() const { return m_issues; }
     ui::DataGrid* warehouseGrid() const { return m_warehouses; }
@@ -39,61 +39,52 @@ public:
     QCheckBox* quickEntryBox() const { return m_quickEntry; }
     QCheckBox* autoCodeBox() const { return m_autoCode; }
     QLabel* pictureLabel() const { return m_picture; }
-    QWidget* editor(const QString& column) const;
-    QLabel* caption(const QString& column) const;
+    QLabel* caption(const QString& column) const { return fieldLabel(column); }
     // The card as the form shows it (every column of the row, the fields as they stand).
-    RowValues cardValues() const;
-    void setCardValue(const QString& column, const QVariant& value);
-    bool isNewCard() const { return m_new; }
+    RowValues cardValues() const { return rowValues(); }
+    void setCardValue(const QString& column, const QVariant& value) { setFieldValue(column, value); }
+    bool isNewCard() const { return isNewRow(); }
     bool managerCodeEntered() const { return m_managerCode; }
-    // The card currently shown (as read), nothing with an empty list.
+    // The card currently selected in the list (as read), nothing with an empty list.
     std::optional<db::Row> currentCard() const;
     // The picture file the card shows ("bos.jpg" when the item has none).
     QString picturePath() const;
 
     // Moves to the card with this key / code in the list.
-    bool showCard(qint64 key);
-    bool showCardByCode(const QString& code);
-
-    // Navigation buttons.
-    void first();
-    void previous();
-    void next();
-    void last();
+    bool showCard(qint64 key) { return showRow(key); }
+    bool showCardByCode(const QString& code) { return showRowWhere(QStringLiteral("STOKNO"), code); }
 
 protected:
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    ListQuery listQuery() const override;
+    RowValues newRowValues(db::UnitOfWork& uow) override;
+    void rowStarted() override;
+    void checkSave(const ui::RowToSave& row) override;
+    qint64 writeRow(db::UnitOfWork& uow, const ui::RowToSave& row) override;
+    void removeRow(db::UnitOfWork& uow, const db::Row& row) override;
+    void rowShown(const std::optional<db::Row>& row) override;
 
 private:
     void buildForms();
     void buildLists();
     void buildCommands();
     void applyParameters();
-    void loadCurrent();
     void loadMovementGrids(const QString& code);
     void loadPicture();
-    void loadWarehouses(const QString& code);
-    void refreshList(std::optional<qint64> key);
-    ui::RecordForm* formOf(const QString& column) const;
-    void loadForms(const RowValues& row);
-    RowValues changedValues() const;
+    void loadWarehouses();
     QString currentCode() const;
     qint64 currentKey() const;
 
     // Commands.
-    void newCard(db::UnitOfWork& uow);
-    void save(db::UnitOfWork& uow);
-    void cancel();
-    void toggleChange(db::UnitOfWork& uow);
-    void deleteCurrentCard(db::UnitOfWork& uow);
     void findByName();
     void findByCode();
     void openDetail(std::optional<QString> direction);
     void carryOver();
-    void changeCode(db::UnitOfWork& uow);
+    void changeCode();
     void recomputeTotals(db::UnitOfWork& uow);
-    void propagate(db::UnitOfWork& uow, CardField field);
+    void propagate(CardField field);
     void enterManagerCode();
     void deleteMovement(MovementGrid grid);
     void proposeCode();
@@ -105,8 +96,6 @@ private:
     void addPicture();
     void pickValue(const QString& column);
 
-    std::vector<ui::RecordForm*> m_forms;
-    ui::DataGrid* m_list = nullptr;
     ui::DataGrid* m_receipts = nullptr;
     ui::DataGrid* m_issues = nullptr;
     ui::DataGrid* m_warehouses = nullptr;
@@ -116,9 +105,8 @@ private:
     QLabel* m_picture = nullptr;
     std::vector<QPushButton*> m_navigation;
     QString m_priceFormat;
-    bool m_new = false;
+    bool m_showWarehouses = false;
     bool m_managerCode = false;
-    std::optional<RowValues> m_beforeNew; // the card shown before "Yeni", for "İptal"
 };
 
 } // namespace prg::stock
