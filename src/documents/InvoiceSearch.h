@@ -16,7 +16,9 @@ inline const QString kInvoiceSearchDefaultColumn = QStringLiteral("faturano");
 
 // The company's invoices ordered by KAYITNO; with a typed text, those whose chosen column
 // begins with it in Turkish capitals (or holds it, with `contains`). Number columns match as
-// their text, date columns the typed day. A Refusal names an entry that is not offered.
+// their text, date columns the typed day. A search from the start of the number, the account
+// code, the title or the date is read in that column's order (its index serves it); any other
+// keeps the key order. A Refusal names an entry that is not offered.
 LookupQuery invoiceSearchQuery(const QString& company, const QString& entry, const QString& typed, bool contains);
 
 } // namespace prg::documents

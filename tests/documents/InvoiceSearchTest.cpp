@@ -42,11 +42,13 @@ protected:
         uow.commit();
     }
 
+    // The numbers found, in number order (the list's own order depends on the column searched).
     QStringList numbers(const LookupQuery& q)
     {
         QStringList out;
         for (const db::Row& r : db().read(q.sql + u" order by "_s + q.orderBy, q.params))
             out << r.text(u"FATURANO");
+        out.sort();
         return out;
     }
 };
@@ -57,9 +59,9 @@ TEST_F(InvoiceSearchTest, TypedTextSearchesTheChosenColumnOfTheCompanysInvoices)
 {
     struct Case { const char* entry; const char* typed; bool contains; QStringList expected; };
     const Case cases[] = {
-        {"faturano", "", false, {u"12345"_s, u"A-12-B"_s, u"129"_s}},
+        {"faturano", "", false, {u"12345"_s, u"129"_s, u"A-12-B"_s}},
         {"faturano", "12", false, {u"12345"_s, u"129"_s}},
-        {"Faturano", "12", true, {u"12345"_s, u"A-12-B"_s, u"129"_s}},
+        {"Faturano", "12", true, {u"12345"_s, u"129"_s, u"A-12-B"_s}},
         {"faturano", "a-12", false, {u"A-12-B"_s}},                       // lower case typed, capitals stored
         {"Cariunvan", "şah", false, {u"12345"_s}},                        // Turkish capitals: ş -> Ş, no "SAHRA"
         {"Cariunvan", "sah", false, {u"129"_s}},
@@ -70,7 +72,7 @@ TEST_F(InvoiceSearchTest, TypedTextSearchesTheChosenColumnOfTheCompanysInvoices)
         {"faturadurumu", "i", false, {u"A-12-B"_s}},
         {"Faturatarihi", "12.01.2024", false, {u"12345"_s, u"129"_s}},
         {"Faturatarihi", "12.01", false, {}},                              // not a day yet
-        {"Geneltoplam", "1", false, {u"12345"_s, u"A-12-B"_s, u"129"_s}}, // 118, 1200.5, 18
+        {"Geneltoplam", "1", false, {u"12345"_s, u"129"_s, u"A-12-B"_s}}, // 118, 18, 1200.5
         {"Geneltoplam", "1200,5", false, {u"A-12-B"_s}},
     };
     for (const Case& c : cases)
