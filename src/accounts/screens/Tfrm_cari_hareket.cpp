@@ -252,7 +252,7 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
             shell::ValuePickerRequest request;
             request.table = QStringLiteral("CARI_HAREKET");
             request.column = column;
-            const QString value = shell::ValuePicker::pick(this->session(), this, request);
+            const QString value = shell::ValuePicker::pick(this->session(), this, request, m_form->text(column));
             if (value != QLatin1String("-1") && isEditing())
                 m_form->setValue(column, value);
         });
