@@ -163,7 +163,11 @@ void Tfrm_fatura::buildCommands()
     };
 
     later(QStringLiteral("Fatura Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), search, QStringLiteral("fatura arama"), [this] {
-        launch(QStringLiteral("fatura arama"), {{QStringLiteral("field"), m_settings.documentSearchField}});
+        // The chosen invoice becomes the screen's current one.
+        const shell::LookupChoice c =
+            shell::chooseWithLookup(session(), this, {QStringLiteral("fatura arama"), {{QStringLiteral("field"), m_settings.documentSearchField}}});
+        if (c.chosen())
+            showDocument(c.result.toLongLong());
     }).button(QStringLiteral("Fatura Ara")).when(ui::CommandState::WhileLocked);
     addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {
         m_items->search(true);

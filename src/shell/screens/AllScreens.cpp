@@ -3,6 +3,7 @@
 
 #include "accounts/screens/AccountScreens.h"
 #include "documents/screens/Tfrm_fatura.h"
+#include "documents/screens/Tfrm_fatura_ara.h"
 
 namespace prg::shell {
 
@@ -12,6 +13,7 @@ void registerAllScreens()
     stock::registerStockScreens();
     accounts::registerAccountScreens();
     documents::registerDocumentScreens();
+    documents::registerDocumentLookups();
 }
 
 } // namespace prg::shell
