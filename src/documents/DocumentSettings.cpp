@@ -3,6 +3,7 @@
 #include "foundation/Numbers.h"
 
 #include <cmath>
+#include <limits>
 
 namespace prg::documents {
 
@@ -178,6 +179,45 @@ const SettingsMap& invoiceSettingsMap()
             {81, multiplierCaption(2)},
             {82, multiplierCaption(3)},
             {84, onWhen(&S::showWarehouse, "E")},
+        };
+        return m;
+    }();
+    return map;
+}
+
+const SettingsMap& quickSaleSettingsMap()
+{
+    static const SettingsMap map = [] {
+        using S = DocumentSettings;
+        SettingsMap m;
+        m.layout.screenName = QStringLiteral("hizlisatis");
+        m.layout.defaults = {{9, QStringLiteral("fatura.frf")}, {15, QStringLiteral("18")}, {28, QStringLiteral("#,##0.00")}};
+        m.entries = {
+            {1, [](S& s, const QString& v) {
+                 // An empty or unreadable limit limits nothing. A counter sale may be changed at
+                 // any time (no days allowed apply).
+                 s.maxDiscountRate = v.isEmpty() ? std::nullopt : parseNumber(v);
+                 s.changeDays = std::numeric_limits<int>::max();
+             }},
+            {2, number(&S::defaultVatRate)},
+            {3, number(&S::defaultDiscountRate)},
+            {4, text(&S::defaultPaymentKind)},
+            {5, text(&S::defaultType)},
+            {6, onWhen(&S::noVat, "E")},
+            {7, text(&S::autoAccount)},
+            {8, offWhen(&S::showDocumentSearch, "H")},
+            {9, text(&S::printTemplate)},
+            {10, onWhen(&S::newAfterSave, "E")},
+            {11, offWhen(&S::showAccountSearch, "H")},
+            {13, [](S& s, const QString& v) {
+                 // "H" hides the change panel; "1" turns the duplicate-number check on.
+                 s.showChange = v != QLatin1String("H");
+                 s.checkDuplicateNumber = v == QLatin1String("1");
+             }},
+            {15, [](S& s, const QString& v) { s.zeroVatItemRate = parseNumber(v).value_or(18.0); }},
+            {16, onWhen(&S::priceLocked, "E")},
+            {17, onWhen(&S::showProductButtons, "E")},
+            {28, text(&S::priceFormat)},
         };
         return m;
     }();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The settings of a document screen (invoice, waybill, quick sale), read once when the screen
@@ -42,6 +43,7 @@ struct DocumentSettings {
     bool offerNewCardForUnknownCode = false;
     bool lineVatFromAccount = false;    // a line's VAT rate is the account's (or the default) rate
     int maxLines = 0;                   // lines allowed (0: no limit)
+    std::optional<double> maxDiscountRate; // a line's first discount rate may not exceed it
     LineRules lineRules;                // how a line's amounts are computed
 
     // ---- saving and posting
@@ -86,6 +88,17 @@ struct DocumentSettings {
     QStringList specialMultiplierCaptions; // up to four
     bool showWarehouse = false;
 
+    // ---- the counter sale ("HIZLI SATIŞ") only
+    bool noVat = false;                 // "Kdvsız" starts ticked: new headers and lines get VAT rate 0
+    QString autoAccount;                // customer code of every new sale
+    bool showDocumentSearch = true;     // the search button and "Fatura Arama"
+    bool newAfterSave = true;           // a new sale starts right after a save
+    bool showAccountSearch = true;      // the customer search button
+    bool showChange = true;             // the note buttons, the paid amount and the change
+    double zeroVatItemRate = 18;        // the VAT rate of a line whose item has VAT 0
+    bool priceLocked = false;           // the line price and VAT rate cannot be typed
+    bool showProductButtons = false;    // the product-button strip
+
     // ---- e-mail (the password is a secret: never shown or logged)
     QString mailSenderName;
     QString mailServer;
@@ -108,6 +121,9 @@ struct SettingsMap {
 
 // The invoice screen's map (screen "fatura", 84 positions).
 const SettingsMap& invoiceSettingsMap();
+// The counter sale's map (screen "hizlisatis", 28 positions; 18 to 27 are the product buttons'
+// stock codes, their captions in ACIKLAMA).
+const SettingsMap& quickSaleSettingsMap();
 
 // Readers for map entries: a flag that is on for one text ("1", "E"), off for one text ("0",
 // "H"), a whole number (non-numeric or empty: the default), a number, a text.

@@ -96,6 +96,8 @@ void checkInvoiceLine(const RowValues& line, bool debitSide, const DocumentSetti
         throw Refusal(QStringLiteral("Stok Miktarı Eksiye (-) Düşemez"));
     if (line.text(QStringLiteral("STOKKODU")).trimmed().isEmpty())
         throw Refusal(QStringLiteral("Stok Kodu Boş Olmaz"));
+    if (settings.maxDiscountRate && line.number(QStringLiteral("ISKONTOORANI")) > *settings.maxDiscountRate)
+        throw Refusal(QStringLiteral("Tanımlanan Max. İskonto Oranından Fazla İsk. Yapamazsınız"));
 }
 
 // ---------------------------------------------------------------- entries
@@ -129,7 +131,8 @@ std::vector<ledger::StockEntry> invoiceStockEntries(const RowValues& h, const st
 }
 
 InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& h, const std::vector<CurrencyTotal>& totals,
-                                        const DocumentSettings& settings, const std::optional<BankAccount>& bank)
+                                        const DocumentSettings& settings, const std::optional<BankAccount>& bank,
+                                        bool counterSale)
 {
     const QString type = h.text(QStringLiteral("FATURATURU"));
     const QString kind = h.text(QStringLiteral("ACIKKAPALI"));
@@ -156,8 +159,8 @@ InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& h, const std::vector<Cu
     base.title = h.text(QStringLiteral("CARIUNVAN"));
     base.documentNo = h.text(QStringLiteral("FATURANO"));
     base.date = h.value(QStringLiteral("FATURATARIHI"));
-    // The due date the invoice shows, or its date when it shows none.
-    base.due = dayOf(h, QStringLiteral("VADETARIHI")).isValid() ? h.value(QStringLiteral("VADETARIHI")) : base.date;
+    // The due date the invoice shows, or its date when it shows none (a counter sale: its date).
+    base.due = !counterSale && dayOf(h, QStringLiteral("VADETARIHI")).isValid() ? h.value(QStringLiteral("VADETARIHI")) : base.date;
     base.explanation = h.text(QStringLiteral("ACIKLAMA"));
     base.special2 = h.text(QStringLiteral("OZELKOD"));
 
@@ -169,12 +172,15 @@ InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& h, const std::vector<Cu
         e.side = side;
         e.amount = amount;
         e.currency = currency;
+        if (counterSale)
+            std::swap(e.explanation, e.note);
         out.account.push_back(e);
     });
     if (kind == kCard && bank) {
-        const QString currency = (debit && (tl || bank->currency.trimmed().isEmpty())) ? QStringLiteral("TL") : bank->currency;
+        const QString currency = !counterSale && debit && (tl || bank->currency.trimmed().isEmpty()) ? QStringLiteral("TL")
+                                                                                                      : bank->currency;
         ledger::BankEntry b;
-        b.documentNo = QStringLiteral("F-") + h.text(QStringLiteral("KAYITNO"));
+        b.documentNo = counterSale ? h.text(QStringLiteral("FATURANO")) : QStringLiteral("F-") + h.text(QStringLiteral("KAYITNO"));
         b.date = dayStart(dayOf(h, QStringLiteral("FATURATARIHI")));
         b.due = h.value(QStringLiteral("VADETARIHI"));
         b.bankCode = bank->code;
@@ -216,6 +222,8 @@ InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& h, const std::vector<Cu
             e.side = ledger::opposite(side);
             e.amount = amount;
             e.currency = currency;
+            if (counterSale)
+                std::swap(e.explanation, e.note);
             out.account.push_back(e);
         });
     }
@@ -439,7 +447,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     }
     const QString type = header.text(QStringLiteral("FATURATURU"));
     const QString kind = header.text(QStringLiteral("ACIKKAPALI"));
-    if (!invoiceTypes().contains(type))
+    if (!invoiceTypes().contains(type) || (options.counterSale && type != kSalesInvoice))
         throw Refusal(QStringLiteral(" UYARI .... Farklı Fatura Türü Yazamassınız "));
     if (!paymentKinds().contains(kind))
         throw Refusal(QStringLiteral(" UYARI .... Farklı Fatura Ödeme Türü Yazamassınız "));
@@ -449,7 +457,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
         throw Refusal(QStringLiteral("Carı Kod Boş Olamaz.Lütfen Carı Kart Seciniz"));
     const bool debit = isDebitSide(type);
     const bool collective = header.text(QStringLiteral("ACIKLAMA")).trimmed() == kCollectiveWaybill;
-    const bool moveStock = invoiceMovesStock(header, m_settings);
+    const bool moveStock = options.counterSale || invoiceMovesStock(header, m_settings);
 
     std::optional<BankAccount> bank;
     if (kind == kCard) {
@@ -547,9 +555,10 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
         for (const ledger::StockEntry& e : invoiceStockEntries(header, lines))
             ledger.add(link, e);
         result.stockRows = int(lines.size());
-        writePricesToCards(key, type);
+        if (!options.counterSale)
+            writePricesToCards(key, type);
     }
-    const InvoiceMoneyEntries money = invoiceMoneyEntries(header, totals, m_settings, bank);
+    const InvoiceMoneyEntries money = invoiceMoneyEntries(header, totals, m_settings, bank, options.counterSale);
     for (const ledger::AccountEntry& e : money.account)
         ledger.add(link, e);
     for (const ledger::CashEntry& e : money.cash)
@@ -560,7 +569,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     const std::map<QString, ledger::CardBalance> balances = ledger.finish();
     if (const auto found = balances.find(header.text(QStringLiteral("CARIKOD")).trimmed()); found != balances.end())
         result.balance = found->second;
-    if (header.text(QStringLiteral("IRSALIYEOLUSTUR")) == QLatin1String("E") && !collective)
+    if (header.text(QStringLiteral("IRSALIYEOLUSTUR")) == QLatin1String("E") && !collective && !options.counterSale)
         result.wroteWaybill = writeWaybill(header, lines);
     result.header = std::move(header);
     return result;

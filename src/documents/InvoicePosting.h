@@ -19,7 +19,8 @@ namespace prg::documents {
 // The checks a line passes before it is stored or posted, in their order: a quantity, a
 // price when zero prices are refused, stock that does not go below zero on a debit-side
 // invoice when that is refused (`available` is what the item may still give, without this
-// line), and an item code. Throws the refusal with the line's message.
+// line), an item code, and a first discount rate within the settings' maximum (a counter
+// sale's). Throws the refusal with the line's message.
 void checkInvoiceLine(const RowValues& line, bool debitSide, const DocumentSettings& settings,
                       std::optional<double> available);
 
@@ -42,6 +43,11 @@ struct PostingOptions {
     // the posting's unit of work, so a refused or abandoned change leaves the stored ones as
     // they were. Without them the stored lines are posted.
     std::optional<std::vector<RowValues>> lines;
+    // A counter sale ("HIZLI SATIŞ"): always a sales invoice, posted with every stock row and
+    // no waybill, no price written to the cards and no due dates averaged (the settings it is
+    // posted with keep per-currency rows, the credit limit and the due dates off); its money
+    // rows differ as invoiceMoneyEntries says.
+    bool counterSale = false;
 };
 
 struct PostingResult {
@@ -67,14 +73,18 @@ std::vector<ledger::StockEntry> invoiceStockEntries(const RowValues& header, con
 // The account, cash and bank rows of an invoice and its currency totals: "Fatura" (the
 // invoice's side), "Nakit" with a cash row for "Kapalı", "Havale" with a bank row for
 // "K.Kartı"; once per currency total in per-currency mode. `header` is the invoice as posted
-// (its grand total computed), `totals` its currency totals.
+// (its grand total computed), `totals` its currency totals. A counter sale's rows differ: the
+// account rows fall due on the document's date, its "Fatura" and "Nakit" rows carry the type
+// text in ACIKLAMA and the explanation in EKACIKLAMA, the bank row carries the document's number
+// (not "F-" + key), and the bank and "Havale" rows are in the bank account's currency as it is.
 struct InvoiceMoneyEntries {
     std::vector<ledger::AccountEntry> account;
     std::vector<ledger::CashEntry> cash;
     std::vector<ledger::BankEntry> bank;
 };
 InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& header, const std::vector<CurrencyTotal>& totals,
-                                        const DocumentSettings& settings, const std::optional<BankAccount>& bank);
+                                        const DocumentSettings& settings, const std::optional<BankAccount>& bank,
+                                        bool counterSale = false);
 
 // Whether an invoice writes stock movements: the settings' switch, and not for an invoice of
 // several waybills ("TOPLU İRSALİYE"), whose goods the waybills already moved.
