@@ -196,6 +196,29 @@ double scanQuantity(const QString& text)
 
 double changeDue(double paid, double grandTotal) { return paid == 0 ? 0.0 : roundMoney(paid - grandTotal); }
 
+PrintRequest quickSalePrintRequest(QuickSalePrint command, const DocumentSettings& settings)
+{
+    PrintRequest r;
+    r.options.withBalance = true;
+    r.options.withVatRates = true;
+    r.options.priceFormat = settings.priceFormat;
+    switch (command) {
+    case QuickSalePrint::Receipt:
+        r.templateName = settings.printTemplate.trimmed().isEmpty() ? QStringLiteral("fatura.frf") : settings.printTemplate;
+        break;
+    case QuickSalePrint::DesignA5:
+        r.templateName = QStringLiteral("fatura3.frf");
+        break;
+    case QuickSalePrint::DesignA4:
+        r.templateName = QStringLiteral("fatura2.frf");
+        break;
+    case QuickSalePrint::SecondDesign:
+        r.templateName = QStringLiteral("fatura4.frf");
+        break;
+    }
+    return r;
+}
+
 std::optional<QString> lineOrderColumn(const QString& clicked, const QStringList& gridColumns)
 {
     const QString c = clicked.trimmed().toUpper();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocumentPrint.h"
 #include "documents/DocumentSettings.h"
 #include "documents/InvoiceEntry.h"
 #include "documents/InvoiceLineEntry.h"
@@ -95,6 +96,14 @@ double scanQuantity(const QString& text);
 double changeDue(double paid, double grandTotal);
 // The notes the images add to the paid amount.
 inline constexpr double kNotes[] = {5, 10, 20, 50, 100, 200};
+
+// ---- printing
+
+// The counter sale's print commands: "Fatura Bas" on the template of parameter 9 ("fatura.frf"
+// when empty), "Dizayn 1  A5", "Dizayn 2  A4" and "2.Fatura Dizaynı" on theirs. The receipt
+// always carries the customer's balance and the VAT rates.
+enum class QuickSalePrint { Receipt, DesignA5, DesignA4, SecondDesign };
+documents::PrintRequest quickSalePrintRequest(QuickSalePrint command, const DocumentSettings& settings);
 
 // ---- ordering the lines by a clicked column title
 

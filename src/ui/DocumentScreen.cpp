@@ -689,6 +689,18 @@ void DocumentScreen::addLine(const RowValues& values)
     m_lines->moveTo(row, m_kind.codeColumn, false);
 }
 
+void DocumentScreen::addStrip(QWidget* strip, bool belowLines)
+{
+    // The page holds: the header with the warnings, the barcode panel, the lines, the line
+    // count, the totals; strips of the kind go after the barcode panel or at the end.
+    auto* page = static_cast<QVBoxLayout*>(m_barcodePanel->parentWidget()->layout());
+    strip->setParent(m_barcodePanel->parentWidget());
+    if (belowLines)
+        page->addWidget(strip);
+    else
+        page->insertWidget(page->indexOf(m_barcodePanel) + 1, strip);
+}
+
 bool DocumentScreen::ensureLineForPick()
 {
     if (!isEditing() || m_key <= 0)

@@ -225,6 +225,9 @@ public:
     bool warningsWanted() const { return !m_warningsHidden; }
     void hideWarnings();
     void showBarcodePanel();
+    // A strip of the kind's own on the document's page (the counter sale's scanner and its
+    // payment panel): above the lines, or at the page's foot under the totals.
+    void addStrip(QWidget* strip, bool belowLines);
     // A button of the navigation row (after the navigation and the full-list buttons).
     QPushButton* addRowButton(const QString& caption, const QString& name, const std::function<void()>& run);
     // The line grid's pop-up menu: "Kaydet", "Yeni", "Sil", "Secileneri Sil" and "İptal" of the

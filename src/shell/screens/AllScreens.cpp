@@ -4,6 +4,7 @@
 #include "accounts/screens/AccountScreens.h"
 #include "documents/screens/Tfrm_fatura.h"
 #include "documents/screens/Tfrm_fatura_ara.h"
+#include "quicksale/screens/Tfrm_hizlisatis.h"
 
 namespace prg::shell {
 
@@ -14,6 +15,7 @@ void registerAllScreens()
     accounts::registerAccountScreens();
     documents::registerDocumentScreens();
     documents::registerDocumentLookups();
+    quicksale::registerQuickSaleScreen();
 }
 
 } // namespace prg::shell
