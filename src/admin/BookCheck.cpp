@@ -3,6 +3,7 @@
 #include "accounts/AccountBalance.h"
 #include "documents/InvoicePosting.h"
 #include "documents/InvoiceTypes.h"
+#include "quicksale/QuickSale.h"
 #include "foundation/Numbers.h"
 #include "ledger/Links.h"
 
@@ -131,6 +132,10 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
 {
     using namespace documents;
     const DocumentSettings settings = invoiceSettingsMap().read(uow);
+    // A counter sale ("HIZLI SATIŞ") is an invoice posted with the counter sale's own settings
+    // and options.
+    const DocumentSettings counterSettings = quickSaleSettingsMap().read(uow);
+    const auto isCounterSale = [](const RowValues& header) { return header.text(QStringLiteral("ACIKLAMA")).trimmed() == quicksale::kQuickSaleMark; };
     const QString kind = ledger::kindsOf(ledger::Source::Invoice).account; // "FTR"
 
     // What the ledgers hold per invoice, read set-based: one pass over each ledger.
@@ -184,7 +189,9 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
         std::optional<BankAccount> card;
         if (header.text(QStringLiteral("ACIKKAPALI")) == kCard)
             card = BankAccount{QString(), QString(), bankCurrency.value(key)};
-        const InvoiceMoneyEntries money = invoiceMoneyEntries(header, totals.value(key), settings, card);
+        const bool counter = isCounterSale(header);
+        const InvoiceMoneyEntries money =
+            invoiceMoneyEntries(header, totals.value(key), counter ? counterSettings : settings, card, counter);
         for (const ledger::AccountEntry& e : money.account) {
             Sums& s = acc[e.kind + QLatin1Char('|') + e.currency];
             ++s.rows;
@@ -251,7 +258,7 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
             const LineSums l = lines.value(key);
 
             // Stock: one movement per line, on the invoice's side, with the lines' quantity.
-            const qint64 expectedStock = invoiceMovesStock(header, settings) ? l.rows : 0;
+            const qint64 expectedStock = isCounterSale(header) || invoiceMovesStock(header, settings) ? l.rows : 0;
             if (rowsOf(stockRows) != expectedStock)
                 finding(QStringLiteral("stok hareketi %1 satır olmalı, %2 satır var").arg(expectedStock).arg(rowsOf(stockRows)));
             if (expectedStock > 0) {

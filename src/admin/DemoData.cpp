@@ -4,6 +4,7 @@
 #include "documents/DocumentCalc.h"
 #include "documents/InvoicePosting.h"
 #include "documents/InvoiceTypes.h"
+#include "quicksale/QuickSale.h"
 #include "foundation/Numbers.h"
 #include "foundation/RowValues.h"
 #include "stock/StockTotals.h"
@@ -154,6 +155,7 @@ public:
         if (m_sizes.historyInvoices > 0)
             makeHistory();
         makePostedInvoices();
+        makeCounterSales();
         settleCards();
         m_report.seconds = clock.elapsed() / 1000.0;
         db::UnitOfWork uow(m_db, db::UnitOfWork::Mode::ReadOnly);
@@ -563,6 +565,44 @@ private:
         }
     }
 
+    // Counter sales ("HIZLI SATIŞ") of the last month, a tenth as many as the invoices, in every
+    // payment kind, posted as the counter posts them.
+    void makeCounterSales()
+    {
+        const int count = std::max(8, m_sizes.postedInvoices / 10);
+        const DocumentSettings settings = quickSaleSettingsMap().read(ScreenParameters(quickSaleSettingsMap().layout));
+        const QDate start = m_o.asOf.addDays(-30);
+        for (int i = 0; i < count; ++i) {
+            const QString kind = paymentKinds()[i % 4];
+            const QDate day = start.addDays(qint64(i) * 30 / count);
+            qint64 key = 0;
+            {
+                db::UnitOfWork uow(m_db);
+                key = uow.nextKey(QStringLiteral("AUTOINCFATURA"));
+                RowValues h = headerFor(key, kSalesInvoice, kind, customer(), day, m_sizes.postedInvoices + i + 1);
+                h.set(QStringLiteral("ACIKLAMA"), quicksale::kQuickSaleMark);
+                insertRow(uow, QStringLiteral("FATURA"), h);
+                LineRules rules;
+                rules.today = day;
+                const int lines = 1 + pick(5);
+                for (int j = 0; j < lines; ++j) {
+                    const Item& it = m_items[size_t(pick(int(m_items.size())))];
+                    insertRow(uow, QStringLiteral("FATURAHAREKETI"),
+                              lineFor(uow.nextKey(QStringLiteral("AUTOINCFATURAHAREKETI")), key, h, it, double(1 + pick(3)), true, rules));
+                }
+                uow.commit();
+            }
+            db::UnitOfWork uow(m_db);
+            PostingOptions options;
+            options.counterSale = true;
+            options.bank = m_banks[size_t(pick(2))];
+            InvoicePosting(uow, m_o.company, QStringLiteral("PERGEL"), settings, day).post(key, options);
+            uow.commit();
+            ++m_report.counterSales;
+        }
+        say(QStringLiteral("Kaydedilen hızlı satışlar: %1").arg(count));
+    }
+
     // Every card's balance from all its movements, as the program's balance rule leaves it.
     void settleCards()
     {
@@ -592,6 +632,7 @@ QStringList DemoReport::lines() const
     out << QStringLiteral("Cari kart: %1 (açılış bakiyesi: %2)").arg(accounts).arg(openingBalances);
     out << QStringLiteral("Banka hesabı: %1").arg(bankAccounts);
     out << QStringLiteral("Kaydedilen fatura: %1").arg(postedInvoices);
+    out << QStringLiteral("Hızlı satış: %1").arg(counterSales);
     if (historyInvoices > 0)
         out << QStringLiteral("Geçmiş fatura: %1").arg(historyInvoices);
     out << QStringLiteral("Stok hareketi: %1").arg(stockMovements);

@@ -27,6 +27,7 @@ struct DemoReport {
     int bankAccounts = 0;
     int openingBalances = 0;
     int postedInvoices = 0;  // posted through the program's own posting
+    int counterSales = 0;    // counter sales ("HIZLI SATIŞ"), posted as the counter posts them
     int historyInvoices = 0; // older history written directly in the same row format
     qint64 stockMovements = 0;
     qint64 accountMovements = 0;

@@ -18,6 +18,7 @@ protected:
         o.seed = seed;
         const DemoReport r = fillDemoCompany(db(), o);
         ASSERT_EQ(r.postedInvoices, 120);
+        ASSERT_EQ(r.counterSales, 12);
     }
 
     void exec(const QString& sql)
@@ -54,7 +55,11 @@ TEST_F(BookCheckTest, DemoBooksAreConsistentAndEveryKindOfDisagreementIsFound)
     fill();
     EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
     // Every type and payment kind is there.
-    EXPECT_EQ(count(QStringLiteral("FATURA"), QStringLiteral("FATURADURUMU = 'ESKİ FATURA'")), 120);
+    EXPECT_EQ(count(QStringLiteral("FATURA"), QStringLiteral("FATURADURUMU = 'ESKİ FATURA'")), 132);
+    // The counter sales are among them, in every payment kind.
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ACIKKAPALI) from FATURA where ACIKLAMA = 'HIZLI SATIŞ' "
+                                    "and FATURADURUMU = 'ESKİ FATURA'")).toInt(),
+              4);
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct FATURATURU || ACIKKAPALI) from FATURA")).toInt(), 24);
 
     const QString item = scalar(QStringLiteral("select first 1 STOKNO from STOKHAREKETI order by KAYIT_NO")).toString();
