@@ -5,7 +5,10 @@
 
 #include "documents/InvoicePosting.h"
 #include "documents/InvoiceTypes.h"
+#include "foundation/Messages.h"
 #include "foundation/RowValues.h"
+#include "foundation/SignInContext.h"
+#include "quicksale/QuickSale.h"
 
 #include <QRandomGenerator>
 
@@ -106,6 +109,51 @@ void BM_PostInvoice(benchmark::State& state)
         });
 }
 BENCHMARK(BM_PostInvoice)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Saving a counter sale of 20 lines paid in cash ("Kaydet" after its question: the checks, the
+// posting through the invoice's entries with the counter-sale options), against the floor of the
+// same rows in bare SQL.
+class SilentMessages : public Messages {
+public:
+    void inform(const QString&) override {}
+    void warn(const QString&) override {}
+    bool ask(const QString&) override { return true; }
+    std::optional<QString> prompt(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> promptSecret(const QString&, const QString&) override { return std::nullopt; }
+};
+
+void BM_SaveQuickSale(benchmark::State& state)
+{
+    LargeDatabase data;
+    QRandomGenerator rng(45);
+    SignInContext context;
+    context.companyCode = QStringLiteral("SISTEM");
+    context.userName = QStringLiteral("PERGEL");
+    SilentMessages messages;
+    const documents::DocumentSettings settings =
+        quicksale::quickSaleSettings(ScreenParameters(documents::quickSaleSettingsMap().layout));
+    qint64 key = 0, floorKey = 0;
+    RowValues header;
+    measureAgainstFloor(
+        state,
+        [&] {
+            quicksale::QuickSaleState s;
+            s.editing = true;
+            db::UnitOfWork uow(data.db());
+            quicksale::QuickSaleSave(data.db(), context, settings, ActionFlags::allGranted(), messages).post(uow, header, s);
+            uow.commit();
+        },
+        [&] { floorPosting(data.db(), floorKey); },
+        [&] {
+            key = newInvoice(data.db(), 20, rng);
+            floorKey = newInvoice(data.db(), 20, rng);
+            db::UnitOfWork uow(data.db());
+            uow.execute(QStringLiteral("update FATURA set ACIKLAMA = ? where KAYITNO = ?"), {quicksale::kQuickSaleMark, key});
+            header = RowValues(*uow.first(QStringLiteral("select * from FATURA where KAYITNO = ?"), {key}));
+            uow.commit();
+        });
+}
+BENCHMARK(BM_SaveQuickSale)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The second "Değiştir" of a posted 50-line invoice: every row it wrote removed and written
 // again. The floor removes the same rows by their links and writes them anew in bare SQL.
