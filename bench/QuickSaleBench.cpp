@@ -9,7 +9,10 @@
 #include "foundation/Messages.h"
 #include "quicksale/QuickSale.h"
 #include "quicksale/screens/Tfrm_hizlisatis.h"
+#include "foundation/schema/SchemaCreate.h"
+#include "foundation/schema/SchemaDeclaration.h"
 #include "ui/LineGrid.h"
+#include "ui/WidgetMessages.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -22,9 +25,10 @@ const QString kCompany = QStringLiteral("SISTEM");
 // No dialog is ever shown by what is measured; a question would be a fault of the benchmark.
 class NoMessages : public Messages {
 public:
-    void inform(const QString&) override {}
-    void warn(const QString&) override {}
+    void inform(const QString& text) override { last = text; }
+    void warn(const QString& text) override { last = text; }
     bool ask(const QString&) override { return true; }
+    QString last;
     std::optional<QString> prompt(const QString&, const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> promptSecret(const QString&, const QString&) override { return std::nullopt; }
 };
@@ -67,6 +71,15 @@ void BM_QuickSaleScanToReady(benchmark::State& state)
     LargeDatabase& data = LargeDatabase::shared();
     Session& session = data.session();
     QRandomGenerator rng(17);
+    // The books were made before the table of new documents being entered existed.
+    {
+        db::UnitOfWork uow(data.db());
+        if (!uow.first(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'BELGEGIRISLERI'"))) {
+            uow.execute(schema::createTableStatement(*schema::findTable(QStringLiteral("BELGEGIRISLERI"))));
+            uow.execute(QStringLiteral("create generator AUTOINCBELGEGIRISLERI"));
+        }
+        uow.commit();
+    }
     // The counter's automatic customer, so that "Yeni" asks for none.
     {
         db::UnitOfWork uow(data.db());
@@ -77,12 +90,15 @@ void BM_QuickSaleScanToReady(benchmark::State& state)
                         {i == 7 ? accountCode(1) : QString()});
         uow.commit();
     }
+    NoMessages boxes;
+    Messages* before = ui::installMessages(&boxes);
     quicksale::Tfrm_hizlisatis screen(session);
     // The books' user has no rights row of the counter; the benchmark's cashier has every right.
     screen.setFlags(ActionFlags::allGranted());
     screen.startNewDocument();
     if (screen.currentKey() <= 0) {
-        state.SkipWithError("no new sale");
+        ui::installMessages(before);
+        state.SkipWithError(("no new sale: " + boxes.last).toStdString().c_str());
         return;
     }
     const qint64 shown = screen.currentKey();
@@ -106,7 +122,7 @@ void BM_QuickSaleScanToReady(benchmark::State& state)
         [&] { scanFloor(data.db(), floorSale, barcode); },
         [&] { barcode = barcodeOf(data.db(), itemCode(int(rng.bounded(LargeDatabase::kItems)))); });
     if (screen.lineGrid()->lineCount() != state.iterations())
-        state.SkipWithError("a scan added no line");
+        state.SkipWithError(("a scan added no line: " + boxes.last).toStdString().c_str());
     // The shared books as they were.
     NoMessages none;
     db::UnitOfWork uow(data.db());
@@ -115,6 +131,7 @@ void BM_QuickSaleScanToReady(benchmark::State& state)
     rules.abandon(uow, floorSale);
     uow.execute(QStringLiteral("delete from FORMPAREMETRELERI where FORMADI = 'hizlisatis' and SIRKETKODU = 'SISTEM'"));
     uow.commit();
+    ui::installMessages(before);
 }
 BENCHMARK(BM_QuickSaleScanToReady)->Unit(benchmark::kMillisecond)->Iterations(30);
 
