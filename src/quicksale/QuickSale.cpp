@@ -122,7 +122,7 @@ void applyCustomer(RowValues& h, const AccountTerms& c, bool noVat, const QDate&
     h.set(QStringLiteral("SATISTEMSILCISI"), c.contact);
     h.set(QStringLiteral("ODEMESEKLI"), c.paymentForm);
     h.set(QStringLiteral("MUHASEBEKODU"), c.ledgerCode);
-    h.set(QStringLiteral("DOVIZPARABIRIMI"), c.currency);
+    h.set(QStringLiteral("DOVIZPARABIRIMI"), c.currency.trimmed().isEmpty() ? QStringLiteral("TL") : c.currency);
     h.set(QStringLiteral("KDVORANI"), noVat ? 0.0 : c.vatRate);
     if (c.profitRate != 0)
         h.set(QStringLiteral("ISTENENKARORANI"), c.profitRate);
@@ -158,6 +158,7 @@ RowValues startQuickSale(db::UnitOfWork& uow, const SignInContext& context, cons
     h.set(QStringLiteral("KILIT"), QStringLiteral("H"));
     h.set(QStringLiteral("IRSALIYEOLUSTUR"), QStringLiteral("H"));
     h.set(QStringLiteral("ISKONTOORANI"), settings.defaultDiscountRate);
+    h.set(QStringLiteral("DOVIZPARABIRIMI"), QStringLiteral("TL"));
     h.set(QStringLiteral("KDVORANI"), noVat || settings.noVat ? 0.0 : settings.defaultVatRate);
     if (customer && !customer->code.trimmed().isEmpty()) {
         applyCustomer(h, *customer, noVat || settings.noVat, today);

@@ -200,4 +200,5 @@ TEST_F(QuickSaleScreenTest, ACardSaleWithoutABankAndAnEmptySaleClosedWithYesPost
     EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
 }
 
+
 } // namespace

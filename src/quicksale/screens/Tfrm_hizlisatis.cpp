@@ -120,11 +120,11 @@ ui::DocumentKind quickSaleKind(const QString& priceMask)
         LineColumn::text(QStringLiteral("STOKKODU"), QStringLiteral("Stok No")),
         LineColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Stok Adı")).readOnly().withWidth(240),
         LineColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), QStringLiteral("#,##0.##")),
-        LineColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Fiyat"), priceMask),
-        LineColumn::text(QStringLiteral("BIRIM"), QStringLiteral("Brm")).readOnly(),
+        LineColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Fiyat"), priceMask).withWidth(100),
+        LineColumn::text(QStringLiteral("BIRIM"), QStringLiteral("Brm")).readOnly().withWidth(60),
         LineColumn::number(QStringLiteral("ISKONTOORANI"), QStringLiteral("Isk.1 %"), QStringLiteral("#,##0.##")),
         LineColumn::number(QStringLiteral("KDVORANI"), QStringLiteral("Kdv %"), QStringLiteral("#,##0.##")),
-        LineColumn::number(QStringLiteral("TOPLAMTUTAR"), QStringLiteral("Satır Tutarı"), priceMask).readOnly(),
+        LineColumn::number(QStringLiteral("TOPLAMTUTAR"), QStringLiteral("Satır Tutarı"), priceMask).readOnly().withWidth(110),
         LineColumn::text(QStringLiteral("PARABIRIMI"), QStringLiteral("P.B")).readOnly(),
     };
 
@@ -173,7 +173,9 @@ Tfrm_hizlisatis::Tfrm_hizlisatis(Session& session, QWidget* parent, const QVaria
         DocumentItemEntry::Setup{this, &m_settings, [this](bool) { return pricing(); }, m_sink.get()});
     buildStrips();
     buildCommands();
-    resize(1180, 820);
+    resize(1280, 860);
+    // The state label holds its longer text whole.
+    stateLabel()->setMinimumWidth(stateLabel()->fontMetrics().horizontalAdvance(quickSaleScreenInfo().editingText) * 13 / 10 + 24); // drawn bold
     connect(this, &ModuleScreen::stateChanged, this, [this](bool editing) {
         m_scan->setEnabled(editing);
         m_quantity->setEnabled(editing);
