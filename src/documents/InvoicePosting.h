@@ -76,6 +76,19 @@ struct InvoiceMoneyEntries {
 InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& header, const std::vector<CurrencyTotal>& totals,
                                         const DocumentSettings& settings, const std::optional<BankAccount>& bank);
 
+// How the money rows of an invoice are written: the invoice's own posting takes them from the
+// invoice settings; an invoice made from a waybill writes them in "TL" (or once per currency
+// total with the waybill's per-currency setting) and names its type as the rows' explanation.
+struct MoneyRules {
+    bool alwaysTl = false;           // every row in "TL" (otherwise the lines' one currency, if one)
+    bool perCurrency = false;        // once per currency total ...
+    bool perCurrencyOnlyWhenFirstIsGrand = true; // ... when the first currency total is the grand total
+    bool typeAsExplanation = false;  // ACIKLAMA the type (and EKACIKLAMA the explanation), not the other way
+    static MoneyRules ofInvoice(const DocumentSettings& settings);
+};
+InvoiceMoneyEntries documentMoneyEntries(const RowValues& header, const std::vector<CurrencyTotal>& totals,
+                                         const MoneyRules& rules, const std::optional<BankAccount>& bank);
+
 // Whether an invoice writes stock movements: the settings' switch, and not for an invoice of
 // several waybills ("TOPLU İRSALİYE"), whose goods the waybills already moved.
 bool invoiceMovesStock(const RowValues& header, const DocumentSettings& settings);
@@ -131,12 +144,9 @@ public:
     RowValues lockAndRead(qint64 key);
 
 private:
-    std::vector<RowValues> readLines(qint64 key);
-    void checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key, bool movesStock);
     std::optional<BankAccount> previousBank(qint64 key);
     bool writeWaybill(const RowValues& header, const std::vector<RowValues>& lines);
     void writePricesToCards(qint64 key, const QString& type);
-    void replaceLines(qint64 key, std::vector<RowValues>& lines);
 
     db::UnitOfWork& m_uow;
     QString m_company;
