@@ -1,6 +1,7 @@
 #include "documents/InvoiceEntry.h"
 
 #include "accounts/AccountBalance.h"
+#include "documents/CollectiveInvoice.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
@@ -440,12 +441,14 @@ void checkExplanationChange(const QString& stored, const QString& typed)
 void storeHeaderChanges(db::UnitOfWork& uow, const SignInContext& context, RowValues changed, const QDate& today)
 {
     const qint64 key = keyOf(changed);
-    const std::optional<db::Row> stored = uow.first(
-        QStringLiteral("select ACIKLAMA from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, context.companyCode});
+    const std::optional<db::Row> stored =
+        uow.first(QStringLiteral("select ACIKLAMA, FATURANO, FATURATARIHI, CARIKOD from FATURA where KAYITNO = ? and SIRKETKODU = ?"),
+                  {key, context.companyCode});
     if (!stored)
         throw Refusal(kNotFound);
     if (changed.contains(QStringLiteral("ACIKLAMA")))
         checkExplanationChange(stored->text(u"ACIKLAMA"), changed.text(QStringLiteral("ACIKLAMA")));
+    checkCollectiveLink(RowValues(*stored), changed);
     changed.remove(QStringLiteral("SIRKETKODU")); // an invoice never moves to another company
     changed.set(QStringLiteral("KULLANICI"), context.userName);
     changed.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(today));

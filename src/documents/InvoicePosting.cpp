@@ -1,5 +1,6 @@
 #include "documents/InvoicePosting.h"
 
+#include "documents/CollectiveInvoice.h"
 #include "documents/DocumentPosting.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
@@ -175,6 +176,21 @@ bool invoiceMovesStock(const RowValues& header, const DocumentSettings& settings
     return settings.postMovements && header.text(QStringLiteral("ACIKLAMA")).trimmed() != kCollectiveWaybill;
 }
 
+bool linkedWaybillMovedGoods(db::UnitOfWork& uow, const QString& company, const RowValues& header)
+{
+    const QDate date = dayOf(header, QStringLiteral("IRSALIYETARIHI"));
+    if (isBlank(header, QStringLiteral("IRSALIYEO")) || !date.isValid())
+        return false;
+    return uow
+        .first(QStringLiteral("select first 1 1 from IRSALIYE w where w.SIRKETKODU = ? and w.IRSALIYEO = ? and w.CARIKOD = ? "
+                              "and w.IRSALIYETARIHI >= ? and w.IRSALIYETARIHI < ? and w.EVRAKCINSI = ? and w.IRSALIYEDURUMU = ? "
+                              "and exists (select 1 from STOKHAREKETI s where s.STOKHAREKETKODU = cast(w.KAYITNO as varchar(25)) "
+                              "and s.ISLEMCINSI = ? and s.SIRKETKODU = w.SIRKETKODU)"),
+               {company, header.text(QStringLiteral("IRSALIYEO")), header.text(QStringLiteral("CARIKOD")), date.startOfDay(),
+                date.addDays(1).startOfDay(), QStringLiteral("IRSLY"), QStringLiteral("ESKİ İRSALİYE"), ledger::kStockKindWaybill})
+        .has_value();
+}
+
 // ---------------------------------------------------------------- posting
 
 InvoicePosting::InvoicePosting(db::UnitOfWork& uow, QString company, QString userName, DocumentSettings settings, QDate today)
@@ -301,6 +317,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     RowValues header = lockAndRead(key);
     if (options.headerEdits.contains(QStringLiteral("ACIKLAMA")))
         checkExplanationChange(header.text(QStringLiteral("ACIKLAMA")), options.headerEdits.text(QStringLiteral("ACIKLAMA")));
+    checkCollectiveLink(header, options.headerEdits);
     applyHeaderEdits(header, options.headerEdits, invoiceTables());
     const QString type = header.text(QStringLiteral("FATURATURU"));
     const QString kind = header.text(QStringLiteral("ACIKKAPALI"));
@@ -314,7 +331,9 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
         throw Refusal(QStringLiteral("Carı Kod Boş Olamaz.Lütfen Carı Kart Seciniz"));
     const bool debit = isDebitSide(type);
     const bool collective = header.text(QStringLiteral("ACIKLAMA")).trimmed() == kCollectiveWaybill;
-    const bool moveStock = invoiceMovesStock(header, m_settings);
+    // Goods a waybill of the waybill screen already moved do not move again with the invoice.
+    const bool linked = !collective && linkedWaybillMovedGoods(m_uow, m_company, header);
+    const bool moveStock = invoiceMovesStock(header, m_settings) && !linked;
 
     std::optional<BankAccount> bank;
     if (kind == kCard) {
@@ -374,7 +393,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     const std::map<QString, ledger::CardBalance> balances = ledger.finish();
     if (const auto found = balances.find(header.text(QStringLiteral("CARIKOD")).trimmed()); found != balances.end())
         result.balance = found->second;
-    if (header.text(QStringLiteral("IRSALIYEOLUSTUR")) == QLatin1String("E") && !collective)
+    if (header.text(QStringLiteral("IRSALIYEOLUSTUR")) == QLatin1String("E") && !collective && !linked)
         result.wroteWaybill = writeWaybill(header, lines);
     result.header = std::move(header);
     return result;
@@ -434,6 +453,8 @@ void InvoicePosting::cancel(qint64 key)
     m_uow.execute(QStringLiteral("update FATURA set FATURADURUMU = ?, DEGISTIRMETARIHI = ?, KULLANICI = ? "
                                  "where KAYITNO = ? and SIRKETKODU = ?"),
                   {kCancelled, dayStart(m_today), m_user, key, m_company});
+    // Waybills collected into a cancelled invoice are not invoiced any more.
+    releaseCollectedWaybills(m_uow, m_company, header, m_user, m_today);
     ledger.touchAccount(header.text(QStringLiteral("CARIKOD")));
     ledger.finish();
 }
@@ -447,6 +468,12 @@ void InvoicePosting::abandonNew(qint64 key)
     ledger.removeDocumentRows(invoiceLink(key));
     m_uow.execute(QStringLiteral("delete from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
     m_uow.execute(QStringLiteral("delete from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
+    // Waybills collected into it are free to be invoiced again; its collection note goes with it.
+    if (header.text(QStringLiteral("ACIKLAMA")).trimmed() == kCollectiveWaybill) {
+        releaseCollectedWaybills(m_uow, m_company, header, m_user, m_today);
+        m_uow.execute(QStringLiteral("delete from ACIKLAMALAR where EVRAKKAYITNO = ? and EVRAKTURU = ? and KULLANICI = ?"),
+                      {key, collectivetexts::kNoteKind, collectivetexts::kNoteUser});
+    }
     ledger.touchAccount(header.text(QStringLiteral("CARIKOD")));
     ledger.finish();
 }

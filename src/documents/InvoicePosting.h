@@ -93,6 +93,11 @@ InvoiceMoneyEntries documentMoneyEntries(const RowValues& header, const std::vec
 // several waybills ("TOPLU İRSALİYE"), whose goods the waybills already moved.
 bool invoiceMovesStock(const RowValues& header, const DocumentSettings& settings);
 
+// Whether the waybill an invoice names (its waybill number, date and account) is a posted waybill
+// of the waybill screen that moved the goods: the invoice then moves none of its own and writes
+// no waybill of its own, so that the goods move once.
+bool linkedWaybillMovedGoods(db::UnitOfWork& uow, const QString& company, const RowValues& header);
+
 // What the first press of "Değiştir" found: whether the invoice's waybill will be written
 // again when the change is saved (the screen sets IRSALIYEOLUSTUR to "E"), and whether a
 // waybill of it exists, to tell the user.
