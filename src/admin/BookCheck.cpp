@@ -3,10 +3,13 @@
 #include "accounts/AccountBalance.h"
 #include "documents/InvoicePosting.h"
 #include "documents/InvoiceTypes.h"
+#include "documents/WaybillPosting.h"
+#include "documents/WaybillTypes.h"
 #include "foundation/Numbers.h"
 #include "ledger/Links.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 
@@ -178,6 +181,24 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
                     totals[keyOf(r.at(0))].push_back(t);
                 });
 
+    // Invoices that name a posted waybill of the waybill screen whose goods moved: their goods
+    // moved with that waybill (the posting's linkedWaybillMovedGoods, for all invoices at once).
+    QSet<qint64> linked;
+    uow.forEach(QStringLiteral("select f.KAYITNO from FATURA f where f.SIRKETKODU = ? and f.IRSALIYEO is not null "
+                               "and f.IRSALIYETARIHI is not null and exists (select 1 from IRSALIYE w where w.SIRKETKODU = f.SIRKETKODU "
+                               "and w.IRSALIYEO = f.IRSALIYEO and w.CARIKOD = f.CARIKOD "
+                               "and w.IRSALIYETARIHI >= cast(f.IRSALIYETARIHI as date) "
+                               "and w.IRSALIYETARIHI < dateadd(1 day to cast(f.IRSALIYETARIHI as date)) "
+                               "and w.EVRAKCINSI = ? and w.IRSALIYEDURUMU = ? and exists (select 1 from STOKHAREKETI s "
+                               "where s.STOKHAREKETKODU = cast(w.KAYITNO as varchar(25)) and s.ISLEMCINSI = ? "
+                               "and s.SIRKETKODU = w.SIRKETKODU))"),
+                {company, kWaybillLink, kPostedWaybill, ledger::kStockKindWaybill},
+                [&](const db::Row& r) { linked.insert(keyOf(r.at(0))); });
+    // Invoices made from a waybill are checked with their waybill; their lines are not orphans.
+    QSet<qint64> fromWaybills;
+    uow.forEach(QStringLiteral("select KAYITNO from FATURA where SIRKETKODU = ? and EVRAKCINSI = ?"), {company, kWaybillLink},
+                [&](const db::Row& r) { fromWaybills.insert(keyOf(r.at(0))); });
+
     // The rows each invoice calls for, from the posting's own entries.
     const auto expectedMoney = [&](const RowValues& header, qint64 key) {
         QHash<QString, Sums> acc, csh, bnk;
@@ -251,7 +272,8 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
             const LineSums l = lines.value(key);
 
             // Stock: one movement per line, on the invoice's side, with the lines' quantity.
-            const qint64 expectedStock = invoiceMovesStock(header, settings) ? l.rows : 0;
+            const bool movesStock = invoiceMovesStock(header, settings) && !linked.contains(key);
+            const qint64 expectedStock = movesStock ? l.rows : 0;
             if (rowsOf(stockRows) != expectedStock)
                 finding(QStringLiteral("stok hareketi %1 satır olmalı, %2 satır var").arg(expectedStock).arg(rowsOf(stockRows)));
             if (expectedStock > 0) {
@@ -288,7 +310,8 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
                             .arg(describe(expectedBank), describe(bankRows)));
 
             const bool waybill = r.text(u"IRSALIYEOLUSTUR") == QLatin1String("E") &&
-                                 r.text(u"ACIKLAMA").trimmed() != kCollectiveWaybill && !waybillTypeFor(type).isEmpty();
+                                 r.text(u"ACIKLAMA").trimmed() != kCollectiveWaybill && !linked.contains(key) &&
+                                 !waybillTypeFor(type).isEmpty();
             if (rowsOf(waybillRows) != (waybill ? 1 : 0))
                 finding(QStringLiteral("irsaliye %1 satır olmalı, %2 satır var").arg(waybill ? 1 : 0).arg(rowsOf(waybillRows)));
         });
@@ -314,12 +337,169 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
         if (!invoices.contains(it.key()))
             orphanTotals += qint64(it->size());
     for (auto it = lines.begin(); it != lines.end(); ++it)
-        if (!invoices.contains(it.key()))
+        if (!invoices.contains(it.key()) && !fromWaybills.contains(it.key()))
             orphanLines += it->rows;
     if (orphanTotals > 0)
         out.push_back({QStringLiteral("kaynak"), QStringLiteral("Kaynak faturası olmayan döviz toplamı satırı var: %1").arg(orphanTotals)});
     if (orphanLines > 0)
         out.push_back({QStringLiteral("kaynak"), QStringLiteral("Kaynak faturası olmayan fatura satırı satırı var: %1").arg(orphanLines)});
+    return out;
+}
+
+std::vector<Finding> checkWaybills(db::UnitOfWork& uow, const QString& company)
+{
+    using namespace documents;
+    const DocumentSettings settings = waybillSettingsMap().read(uow);
+    const QString kind = ledger::kindsOf(ledger::Source::Waybill).account; // "IRSLY"
+
+    // What the ledgers hold per waybill, read set-based: one pass over each.
+    struct LineSums {
+        qint64 rows = 0;
+        double quantity = 0;
+        qint64 currencies = 0;
+    };
+    QHash<qint64, LineSums> lines;
+    uow.forEach(QStringLiteral("select IRSALIYEKAYITNO, count(*), sum(MIKTAR), count(distinct PARABIRIMI) from IRSALIYEHAREKETI "
+                               "where SIRKETKODU = ? group by IRSALIYEKAYITNO"),
+                {company}, [&](const db::Row& r) {
+                    lines.insert(keyOf(r.at(0)), LineSums{r.at(1).toLongLong(), db::variantNumber(r.at(2)), r.at(3).toLongLong()});
+                });
+    const Grouped stock = grouped(uow, QStringLiteral("select STOKHAREKETKODU, ISLEMTURU, '', count(*), sum(GIRISMIKTAR), "
+                                                      "sum(CIKISMIKTAR) from STOKHAREKETI where SIRKETKODU = ? and ISLEMCINSI = ? "
+                                                      "group by STOKHAREKETKODU, ISLEMTURU"),
+                                  {company, ledger::kStockKindWaybill});
+    const Grouped account = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(BORC), sum(ALACAK) "
+                                                        "from CARI_HAREKET where SIRKETKODU = ? and EVRAKCINSI = ? "
+                                                        "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
+                                    {company, kind});
+    const Grouped cash = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GELIR), sum(GIDER) "
+                                                     "from KASA where SIRKETKODU = ? and EVRAKTURU = ? "
+                                                     "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
+                                 {company, kind});
+    QHash<qint64, std::vector<CurrencyTotal>> totals;
+    uow.forEach(QStringLiteral("select EVRAKKAYITNO, PARABIRIMI, TDOVIZLITUTAR from TTUTARLARI where SIRKETKODU = ? and EVRAKCINSI = ? "
+                               "order by EVRAKKAYITNO, KAYITNO"),
+                {company, ledger::kindsOf(ledger::Source::Waybill).totals}, [&](const db::Row& r) {
+                    CurrencyTotal t;
+                    t.currency = db::variantText(r.at(1));
+                    t.currencyTotal = db::variantNumber(r.at(2));
+                    totals[keyOf(r.at(0))].push_back(t);
+                });
+    // The invoices made from waybills, by waybill.
+    QHash<qint64, std::vector<RowValues>> invoices;
+    uow.forEach(QStringLiteral("select KAYITNO, EVRAKKAYITNO, FATURANO, FATURATARIHI, FATURATURU, ACIKKAPALI, FATURADURUMU, GENELTOPLAM, "
+                               "CARIKOD, CARIUNVAN, VADETARIHI, OZELKOD, ACIKLAMA from FATURA where SIRKETKODU = ? and EVRAKCINSI = ? "
+                               "order by KAYITNO"),
+                {company, kind}, [&](const db::Row& r) { invoices[keyOf(r.value(u"EVRAKKAYITNO"))].emplace_back(r); });
+
+    std::vector<Finding> out;
+    auto rowsOf = [](const QHash<QString, Sums>& g) {
+        qint64 n = 0;
+        for (const Sums& s : g)
+            n += s.rows;
+        return n;
+    };
+    auto moneyOf = [](const InvoiceMoneyEntries& money) {
+        QHash<QString, Sums> acc, csh;
+        for (const ledger::AccountEntry& e : money.account) {
+            Sums& s = acc[e.kind + QLatin1Char('|') + e.currency];
+            ++s.rows;
+            (e.side == ledger::Side::Debit ? s.first : s.second) += e.amount;
+        }
+        for (const ledger::CashEntry& e : money.cash) {
+            Sums& s = csh[(e.income ? QStringLiteral("Gelir") : QStringLiteral("Gider")) + QLatin1Char('|') + e.currency];
+            ++s.rows;
+            (e.income ? s.first : s.second) += e.amount;
+        }
+        return std::make_pair(acc, csh);
+    };
+    QSet<qint64> waybills;
+    uow.forEach(
+        QStringLiteral("select KAYITNO, IRSALIYEO, IRSALIYETURU, IRSALIYEDURUMU from IRSALIYE where SIRKETKODU = ? and EVRAKCINSI = ? "
+                       "order by KAYITNO"),
+        {company, kind}, [&](const db::Row& r) {
+            const qint64 key = keyOf(r.at(0));
+            waybills.insert(key);
+            const QString label = QStringLiteral("İrsaliye %1 (kayıt %2)").arg(r.text(u"IRSALIYEO"), r.text(u"KAYITNO"));
+            auto finding = [&](const QString& text) { out.push_back({QStringLiteral("irsaliye"), label + QStringLiteral(": ") + text}); };
+            const QHash<QString, Sums> stockRows = stock.value(key), accountRows = account.value(key),
+                                       cashRows = cash.value(key);
+            const std::vector<RowValues> made = invoices.value(key);
+            qint64 live = 0;
+            for (const RowValues& f : made)
+                if (f.text(QStringLiteral("FATURADURUMU")) != kCancelled)
+                    ++live;
+            const QString state = r.text(u"IRSALIYEDURUMU");
+            if (state != kPostedWaybill) {
+                // A new or cancelled waybill moves nothing, and an invoice made from a cancelled
+                // one is cancelled too.
+                for (const auto& [what, g] : {std::pair{"stok hareketi", &stockRows}, std::pair{"cari hareket", &accountRows},
+                                              std::pair{"kasa", &cashRows}})
+                    if (rowsOf(*g) != 0)
+                        finding(QStringLiteral("%1 0 satır olmalı, %2 satır var").arg(QString::fromUtf8(what)).arg(rowsOf(*g)));
+                if (live != 0)
+                    finding(QStringLiteral("iptal edilmemiş faturası var"));
+                return;
+            }
+            const QString type = r.text(u"IRSALIYETURU");
+            if (!waybillTypes().contains(type)) {
+                finding(QStringLiteral("irsaliye türü \"%1\" geçersiz").arg(type));
+                return;
+            }
+            const bool debit = isDebitSide(type);
+            const LineSums l = lines.value(key);
+
+            // Stock: each line's goods moved once, on the waybill's side.
+            const qint64 expectedStock = settings.postMovements ? l.rows : 0;
+            if (rowsOf(stockRows) != expectedStock)
+                finding(QStringLiteral("stok hareketi %1 satır olmalı, %2 satır var").arg(expectedStock).arg(rowsOf(stockRows)));
+            if (expectedStock > 0) {
+                double moved = 0, wrongWay = 0;
+                for (const Sums& s : stockRows) {
+                    moved += debit ? s.second : s.first;
+                    wrongWay += debit ? s.first : s.second;
+                }
+                if (differs(moved, l.quantity) || wrongWay != 0)
+                    finding(QStringLiteral("stok hareketlerindeki miktar %1, satırlardaki %2").arg(num(moved + wrongWay), num(l.quantity)));
+            }
+            if (qint64(totals.value(key).size()) != l.currencies)
+                finding(QStringLiteral("döviz toplamı %1 satır olmalı, %2 satır var").arg(l.currencies).arg(totals.value(key).size()));
+
+            // The invoice made from it: at most one that stands, and the rows it calls for.
+            if (live > 1)
+                finding(QStringLiteral("fatura 1 satır olmalı, %1 satır var").arg(live));
+            QHash<QString, Sums> expectedAccount, expectedCash;
+            for (const RowValues& f : made)
+                if (f.text(QStringLiteral("FATURADURUMU")) != kCancelled)
+                    std::tie(expectedAccount, expectedCash) =
+                        moneyOf(waybillInvoiceMoneyEntries(f, totals.value(key), settings.perCurrency));
+            if (!sameRows(expectedAccount, accountRows))
+                finding(QStringLiteral("cari hareketler beklenenden farklı: olması gereken %1; bulunan %2")
+                            .arg(describe(expectedAccount), describe(accountRows)));
+            if (!sameRows(expectedCash, cashRows))
+                finding(QStringLiteral("kasa satırları beklenenden farklı: olması gereken %1; bulunan %2")
+                            .arg(describe(expectedCash), describe(cashRows)));
+        });
+
+    // A waybill collected into an invoice of several waybills finds that invoice.
+    const qint64 lost = uow.scalar(QStringLiteral("select count(*) from IRSALIYE w where w.SIRKETKODU = ? and w.ACIKLAMA = ? "
+                                                  "and w.FATURANO is not null and not exists (select 1 from FATURA f "
+                                                  "where f.SIRKETKODU = w.SIRKETKODU and f.FATURANO = w.FATURANO "
+                                                  "and f.CARIKOD = w.CARIKOD and f.ACIKLAMA = w.ACIKLAMA "
+                                                  "and f.FATURADURUMU is distinct from ?)"),
+                                   {company, kCollectiveWaybill, kCancelled})
+                           .toLongLong();
+    if (lost > 0)
+        out.push_back({QStringLiteral("irsaliye"),
+                       QStringLiteral("Toplu irsaliye faturası bulunamayan faturalaşmış irsaliye var: %1").arg(lost)});
+
+    // Invoices made from a waybill the company does not have.
+    qint64 orphans = 0;
+    for (auto it = invoices.begin(); it != invoices.end(); ++it)
+        if (!waybills.contains(it.key()))
+            orphans += qint64(it->size());
+    if (orphans > 0)
+        out.push_back({QStringLiteral("kaynak"), QStringLiteral("Kaynak irsaliyesi olmayan fatura var: %1").arg(orphans)});
     return out;
 }
 
@@ -369,7 +549,7 @@ std::vector<Finding> checkBooks(db::Database& db, const QString& company)
 {
     db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
     std::vector<Finding> all;
-    for (auto* check : {&checkItemTotals, &checkAccountBalances, &checkInvoices, &checkSources}) {
+    for (auto* check : {&checkItemTotals, &checkAccountBalances, &checkInvoices, &checkWaybills, &checkSources}) {
         std::vector<Finding> f = check(uow, company);
         all.insert(all.end(), f.begin(), f.end());
     }

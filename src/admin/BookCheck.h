@@ -23,10 +23,15 @@ struct Finding {
 //  - invoices: every posted invoice has exactly the rows its type, payment kind and the invoice
 //    parameters call for (stock, account, cash, bank, currency totals, waybill) with the right
 //    amounts; a new or cancelled invoice has none of them;
+//  - waybills: every posted waybill of the waybill screen moved each line's goods once, on its
+//    side, has its currency totals and, when invoiced, exactly the account and cash rows its
+//    invoice calls for; a new or cancelled one moves nothing; a waybill collected into an
+//    invoice of several waybills ("TOPLU İRSALİYE") finds that invoice;
 //  - sources: no row that names an invoice as its source without that invoice.
 std::vector<Finding> checkItemTotals(db::UnitOfWork& uow, const QString& company);
 std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& company);
 std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company);
+std::vector<Finding> checkWaybills(db::UnitOfWork& uow, const QString& company);
 std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company);
 
 // All of the above.

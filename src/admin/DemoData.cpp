@@ -3,7 +3,13 @@
 #include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoicePosting.h"
+#include "documents/CollectiveInvoice.h"
 #include "documents/InvoiceTypes.h"
+#include "documents/WaybillPosting.h"
+#include "documents/WaybillTypes.h"
+#include "foundation/ActionFlags.h"
+#include "foundation/SignInContext.h"
+#include "foundation/schema/SchemaDeclaration.h"
 #include "foundation/Numbers.h"
 #include "foundation/RowValues.h"
 #include "stock/StockTotals.h"
@@ -81,17 +87,18 @@ struct Sizes {
     int postedInvoices;
     int historyInvoices; // written in bulk
     int historyLines;    // lines of each bulk invoice
+    int waybills;        // posted through the waybill posting
 };
 
 Sizes sizesOf(DemoSize s)
 {
     switch (s) {
     case DemoSize::Small:
-        return {150, 30, 10, 120, 0, 0};
+        return {150, 30, 10, 120, 0, 0, 36};
     case DemoSize::Medium:
-        return {2000, 400, 100, 3000, 0, 0};
+        return {2000, 400, 100, 3000, 0, 0, 300};
     case DemoSize::Large:
-        return {20000, 4000, 1000, 3000, 194000, 5};
+        return {20000, 4000, 1000, 3000, 194000, 5, 300};
     }
     return {};
 }
@@ -154,6 +161,7 @@ public:
         if (m_sizes.historyInvoices > 0)
             makeHistory();
         makePostedInvoices();
+        makeWaybills();
         settleCards();
         m_report.seconds = clock.elapsed() / 1000.0;
         db::UnitOfWork uow(m_db, db::UnitOfWork::Mode::ReadOnly);
@@ -563,6 +571,164 @@ private:
         }
     }
 
+    // A waybill of the waybill screen, new, with 1 to 5 lines.
+    qint64 newWaybill(const QString& type, const QString& kind, const Account& a, const QDate& day, int number)
+    {
+        db::UnitOfWork uow(m_db);
+        const qint64 key = uow.nextKey(QStringLiteral("AUTOINCIRSALIYE"));
+        RowValues h(QStringLiteral("IRSALIYE"));
+        h.set(QStringLiteral("KAYITNO"), key);
+        h.set(QStringLiteral("SIRKETKODU"), m_o.company);
+        h.set(QStringLiteral("IRSALIYEO"), QStringLiteral("İR%1").arg(number, 7, 10, QLatin1Char('0')));
+        h.set(QStringLiteral("IRSALIYETARIHI"), day.startOfDay());
+        h.set(QStringLiteral("IRSALIYETURU"), type);
+        h.set(QStringLiteral("ACIKKAPALI"), kind);
+        h.set(QStringLiteral("IRSALIYEDURUMU"), kNewWaybill);
+        h.set(QStringLiteral("CARIKOD"), a.code);
+        h.set(QStringLiteral("CARIUNVAN"), a.title);
+        h.set(QStringLiteral("CARIADRES"), a.address);
+        h.set(QStringLiteral("VDAIRESI"), a.taxOffice);
+        h.set(QStringLiteral("VNO"), a.taxNumber);
+        h.set(QStringLiteral("KDVORANI"), 0.0);
+        h.set(QStringLiteral("ISKONTOORANI"), 0.0);
+        h.set(QStringLiteral("DOVIZPARABIRIMI"), QStringLiteral("TL"));
+        h.set(QStringLiteral("EVRAKCINSI"), kWaybillLink);
+        h.set(QStringLiteral("FATURAOLUSTUR"), QStringLiteral("H"));
+        h.set(QStringLiteral("KILIT"), QStringLiteral("H"));
+        h.set(QStringLiteral("KULLANICI"), QStringLiteral("PERGEL"));
+        h.set(QStringLiteral("DEGISTIRMETARIHI"), day.startOfDay());
+        insertRow(uow, QStringLiteral("IRSALIYE"), h);
+        // The invoice line's columns the waybill line has too; the posting fills in the rest.
+        const bool sale = type == kSalesWaybill || type == kSalesReturnWaybill;
+        LineRules rules;
+        rules.today = day;
+        const int lines = 1 + pick(5);
+        for (int j = 0; j < lines; ++j) {
+            const Item& it = m_items[size_t(pick(int(m_items.size())))];
+            const RowValues l = lineFor(0, key, RowValues(), it, double(1 + pick(5)), sale, rules);
+            RowValues w(QStringLiteral("IRSALIYEHAREKETI"));
+            for (const auto& [column, value] : l.items())
+                if (schema::isColumnOf(QStringLiteral("IRSALIYEHAREKETI"), column))
+                    w.set(column, value);
+            w.set(QStringLiteral("KAYITNO"), uow.nextKey(QStringLiteral("AUTOINCIRSALIYEHAREKETI")));
+            w.set(QStringLiteral("IRSALIYEKAYITNO"), key);
+            insertRow(uow, QStringLiteral("IRSALIYEHAREKETI"), w);
+        }
+        uow.commit();
+        return key;
+    }
+
+    template<typename F>
+    auto onWaybills(const QDate& day, F&& f)
+    {
+        db::UnitOfWork uow(m_db);
+        WaybillPosting p(uow, m_o.company, QStringLiteral("PERGEL"), DocumentSettings{}, day);
+        if constexpr (std::is_void_v<decltype(f(p))>) {
+            f(p);
+            uow.commit();
+        } else {
+            auto r = f(p);
+            uow.commit();
+            return r;
+        }
+    }
+
+    // Waybills of the four types and both payment kinds, posted as the waybill screen posts
+    // them, in turn: left as they are, invoiced at save, invoiced afterwards, invoiced at save
+    // and cancelled, two of one account collected into one invoice, and named by an invoice of
+    // the invoice screen.
+    void makeWaybills()
+    {
+        const QDate start = m_o.asOf.addYears(-1);
+        const int count = m_sizes.waybills;
+        const int days = int(start.daysTo(m_o.asOf));
+        SignInContext context;
+        context.companyCode = m_o.company;
+        context.userName = QStringLiteral("PERGEL");
+        for (int i = 0; i < count; ++i) {
+            const QString type = waybillTypes()[i % 4];
+            const QString kind = waybillPaymentKinds()[(i / 4) % 2];
+            const QDate day = start.addDays(qint64(i) * days / count);
+            const Account& a = (type == kSalesWaybill || type == kSalesReturnWaybill) ? customer() : supplier();
+            const QString invoiceNo = QStringLiteral("İF%1").arg(i + 1, 7, 10, QLatin1Char('0'));
+            const qint64 key = newWaybill(type, kind, a, day, i + 1);
+            const int mode = i % 6;
+            PostingOptions options;
+            if (mode == 1 || mode == 3) {
+                RowValues edits;
+                edits.set(QStringLiteral("FATURANO"), invoiceNo);
+                edits.set(QStringLiteral("FATURATARIHI"), day.startOfDay());
+                edits.set(QStringLiteral("FATURAOLUSTUR"), QStringLiteral("E"));
+                options.headerEdits = edits;
+            }
+            onWaybills(day, [&](WaybillPosting& p) { p.post(key, options); });
+            ++m_report.postedWaybills;
+            switch (mode) {
+            case 1:
+                ++m_report.invoicedWaybills;
+                break;
+            case 2: {
+                // The invoice's number and date typed on the waybill, then " Faturalaştır ".
+                db::UnitOfWork uow(m_db);
+                uow.execute(QStringLiteral("update IRSALIYE set FATURANO = ?, FATURATARIHI = ? where KAYITNO = ?"),
+                            {invoiceNo, day.startOfDay(), key});
+                WaybillPosting(uow, m_o.company, QStringLiteral("PERGEL"), DocumentSettings{}, day).invoice(key);
+                uow.commit();
+                ++m_report.invoicedWaybills;
+                break;
+            }
+            case 3:
+                onWaybills(day, [&](WaybillPosting& p) { p.cancel(key); });
+                break;
+            case 4: {
+                // A second waybill of the same account and type, and both into one new invoice.
+                const qint64 other = newWaybill(type, kind, a, day, count + i + 1);
+                onWaybills(day, [&](WaybillPosting& p) { p.post(other); });
+                ++m_report.postedWaybills;
+                qint64 invoiceKey = 0;
+                {
+                    db::UnitOfWork uow(m_db);
+                    invoiceKey = uow.nextKey(QStringLiteral("AUTOINCFATURA"));
+                    RowValues h = headerFor(invoiceKey, invoiceTypeFor(type), kind, a, day, 800000 + i);
+                    h.set(QStringLiteral("IRSALIYEOLUSTUR"), QStringLiteral("E"));
+                    insertRow(uow, QStringLiteral("FATURA"), h);
+                    collectWaybills(uow, context, ActionFlags::allGranted(), DocumentSettings{}, invoiceKey, {key, other}, day);
+                    uow.commit();
+                }
+                db::UnitOfWork uow(m_db);
+                InvoicePosting(uow, m_o.company, QStringLiteral("PERGEL"), DocumentSettings{}, day).post(invoiceKey);
+                uow.commit();
+                m_report.invoicedWaybills += 2;
+                break;
+            }
+            case 5: {
+                // An invoice typed on the invoice screen that names the waybill: its lines are the
+                // waybill's, its goods moved with the waybill.
+                qint64 invoiceKey = 0;
+                {
+                    db::UnitOfWork uow(m_db);
+                    invoiceKey = uow.nextKey(QStringLiteral("AUTOINCFATURA"));
+                    RowValues h = headerFor(invoiceKey, invoiceTypeFor(type), kind, a, day, 900000 + i);
+                    h.set(QStringLiteral("IRSALIYEOLUSTUR"), QStringLiteral("E"));
+                    h.set(QStringLiteral("IRSALIYEO"), QStringLiteral("İR%1").arg(i + 1, 7, 10, QLatin1Char('0')));
+                    h.set(QStringLiteral("IRSALIYETARIHI"), day.startOfDay());
+                    insertRow(uow, QStringLiteral("FATURA"), h);
+                    copyWaybillLines(uow, m_o.company, h, {key}, QStringLiteral("PERGEL"), day);
+                    uow.commit();
+                }
+                db::UnitOfWork uow(m_db);
+                InvoicePosting(uow, m_o.company, QStringLiteral("PERGEL"), DocumentSettings{}, day).post(invoiceKey);
+                uow.commit();
+                ++m_report.invoicedWaybills;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        say(QStringLiteral("Kaydedilen irsaliyeler: %1").arg(m_report.postedWaybills));
+    }
+
     // Every card's balance from all its movements, as the program's balance rule leaves it.
     void settleCards()
     {
@@ -594,6 +760,7 @@ QStringList DemoReport::lines() const
     out << QStringLiteral("Kaydedilen fatura: %1").arg(postedInvoices);
     if (historyInvoices > 0)
         out << QStringLiteral("Geçmiş fatura: %1").arg(historyInvoices);
+    out << QStringLiteral("Kaydedilen irsaliye: %1 (faturalaşan: %2)").arg(postedWaybills).arg(invoicedWaybills);
     out << QStringLiteral("Stok hareketi: %1").arg(stockMovements);
     out << QStringLiteral("Cari hareket: %1").arg(accountMovements);
     out << QStringLiteral("Süre: %1 sn").arg(seconds, 0, 'f', 1);

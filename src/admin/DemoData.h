@@ -28,6 +28,8 @@ struct DemoReport {
     int openingBalances = 0;
     int postedInvoices = 0;  // posted through the program's own posting
     int historyInvoices = 0; // older history written directly in the same row format
+    int postedWaybills = 0;  // waybills saved through the waybill posting
+    int invoicedWaybills = 0; // of them invoiced: one by one, at save, several into one invoice, or named by an invoice
     qint64 stockMovements = 0;
     qint64 accountMovements = 0;
     double seconds = 0;
@@ -37,7 +39,9 @@ struct DemoReport {
 
 // Fills a company with plausible Turkish books: items with units, prices, VAT and barcodes;
 // customers and suppliers with opening balances; bank accounts; and invoices of all six types
-// and four payment kinds posted through the program's own posting. The large size adds years
+// and four payment kinds posted through the program's own posting; waybills of the four types,
+// invoiced one by one, at save, several into one invoice or named by an invoice, and a few
+// cancelled. The large size adds years
 // of older sales and purchase invoices written in bulk in exactly the rows posting writes.
 // The company must exist and hold no items yet. `progress` receives a line now and then.
 DemoReport fillDemoCompany(db::Database& db, const DemoOptions& options,

@@ -39,7 +39,7 @@ protected:
     QByteArray digest()
     {
         QCryptographicHash h(QCryptographicHash::Sha1);
-        for (const char* table : {"STOK", "FIRMALAR", "FATURA", "FATURAHAREKETI", "STOKHAREKETI", "CARI_HAREKET", "KASA", "BANKA", "TTUTARLARI"})
+        for (const char* table : {"STOK", "FIRMALAR", "FATURA", "FATURAHAREKETI", "STOKHAREKETI", "CARI_HAREKET", "KASA", "BANKA", "TTUTARLARI", "IRSALIYE", "IRSALIYEHAREKETI"})
             for (const db::Row& r : db().read(QStringLiteral("select * from %1 order by 1").arg(QString::fromLatin1(table))))
                 for (const QVariant& v : r.values())
                     h.addData(db::variantText(v).toUtf8());
@@ -54,7 +54,11 @@ TEST_F(BookCheckTest, DemoBooksAreConsistentAndEveryKindOfDisagreementIsFound)
     fill();
     EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
     // Every type and payment kind is there.
-    EXPECT_EQ(count(QStringLiteral("FATURA"), QStringLiteral("FATURADURUMU = 'ESKİ FATURA'")), 120);
+    // (The invoices made from the demo's waybills, collected from them or naming them, aside.)
+    EXPECT_EQ(count(QStringLiteral("FATURA"), QStringLiteral("FATURADURUMU = 'ESKİ FATURA' and EVRAKCINSI = 'FTR' "
+                                                             "and ACIKLAMA is distinct from 'TOPLU İRSALİYE' "
+                                                             "and (IRSALIYEO is null or IRSALIYEO not starting with 'İR')")),
+              120);
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct FATURATURU || ACIKKAPALI) from FATURA")).toInt(), 24);
 
     const QString item = scalar(QStringLiteral("select first 1 STOKNO from STOKHAREKETI order by KAYIT_NO")).toString();
@@ -73,6 +77,43 @@ TEST_F(BookCheckTest, DemoBooksAreConsistentAndEveryKindOfDisagreementIsFound)
     EXPECT_TRUE(has(QStringLiteral("Cari ")));                                          // the card no longer matches its rows
 }
 
+// The demo's waybills: posted, invoiced one by one or at save, collected into one invoice, named
+// by an invoice, cancelled; each line's goods moved once. Every break of that is found.
+TEST_F(BookCheckTest, WaybillsAndTheirInvoicesAreChecked)
+{
+    fill();
+    ASSERT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(count(QStringLiteral("FATURA"), QStringLiteral("EVRAKCINSI = 'IRSLY' and FATURADURUMU = 'ESKİ FATURA'")), 0);
+    EXPECT_GT(count(QStringLiteral("FATURA"), QStringLiteral("EVRAKCINSI = 'IRSLY' and FATURADURUMU = 'İPTAL'")), 0);
+    EXPECT_GT(count(QStringLiteral("FATURA"), QStringLiteral("ACIKLAMA = 'TOPLU İRSALİYE' and FATURADURUMU = 'ESKİ FATURA'")), 0);
+    EXPECT_GT(count(QStringLiteral("KASA"), QStringLiteral("EVRAKTURU = 'IRSLY'")), 0);
+    // Each line of a collected or named waybill moved once: by the waybill, never by the invoice.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from STOKHAREKETI s join FATURA f on s.STOKHAREKETKODU = cast(f.KAYITNO as varchar(25)) "
+                                    "where s.ISLEMCINSI = 'FATURA' and (f.ACIKLAMA = 'TOPLU İRSALİYE' or f.IRSALIYEO starting with 'İR')"))
+                  .toInt(),
+              0);
+
+    const QString waybill = scalar(QStringLiteral("select first 1 STOKHAREKETKODU from STOKHAREKETI where ISLEMCINSI = 'İRSALİYE' "
+                                                  "order by KAYIT_NO")).toString();
+    exec(QStringLiteral("delete from STOKHAREKETI where KAYIT_NO = (select min(KAYIT_NO) from STOKHAREKETI where ISLEMCINSI = 'İRSALİYE')"));
+    exec(QStringLiteral("delete from KASA where KAYITNO = (select min(KAYITNO) from KASA where EVRAKTURU = 'IRSLY')"));
+    const QString named = scalar(QStringLiteral("select first 1 KAYITNO from FATURA where IRSALIYEO starting with 'İR' "
+                                                "and EVRAKCINSI = 'FTR'")).toString();
+    const QString item = scalar(QStringLiteral("select first 1 STOKNO from STOK")).toString();
+    exec(QStringLiteral("insert into STOKHAREKETI (KAYIT_NO, SIRKETKODU, STOKNO, ISLEMTURU, ISLEMCINSI, STOKHAREKETKODU, CIKISMIKTAR) "
+                        "values (999998, 'SISTEM', '%1', 'ÇIKIŞ', 'FATURA', '%2', 1)").arg(item, named));
+    exec(QStringLiteral("update IRSALIYE set FATURANO = 'YOK' where KAYITNO = (select min(KAYITNO) from IRSALIYE where ACIKLAMA = 'TOPLU İRSALİYE')"));
+    const QStringList found = texts();
+    auto has = [&](const QString& part) {
+        return std::any_of(found.begin(), found.end(), [&](const QString& f) { return f.contains(part); });
+    };
+    const QString all = found.join(QLatin1Char('\n'));
+    EXPECT_TRUE(has(QStringLiteral("(kayıt %1): stok hareketi").arg(waybill))) << all.toStdString();
+    EXPECT_TRUE(has(QStringLiteral("kasa satırları beklenenden farklı"))) << all.toStdString();
+    EXPECT_TRUE(has(QStringLiteral("(kayıt %1): stok hareketi 0 satır olmalı, 1 satır var").arg(named))) << all.toStdString();
+    EXPECT_TRUE(has(QStringLiteral("Toplu irsaliye faturası bulunamayan faturalaşmış irsaliye var: 1"))) << all.toStdString();
+}
+
 TEST_F(BookCheckTest, TheSameSeedGivesTheSameBooks)
 {
     fill(11);
@@ -84,7 +125,7 @@ TEST_F(BookCheckTest, TheSameSeedGivesTheSameBooks)
     o.seed = 11;
     fillDemoCompany(*db2, o);
     QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const char* table : {"STOK", "FIRMALAR", "FATURA", "FATURAHAREKETI", "STOKHAREKETI", "CARI_HAREKET", "KASA", "BANKA", "TTUTARLARI"})
+    for (const char* table : {"STOK", "FIRMALAR", "FATURA", "FATURAHAREKETI", "STOKHAREKETI", "CARI_HAREKET", "KASA", "BANKA", "TTUTARLARI", "IRSALIYE", "IRSALIYEHAREKETI"})
         for (const db::Row& r : db2->read(QStringLiteral("select * from %1 order by 1").arg(QString::fromLatin1(table))))
             for (const QVariant& v : r.values())
                 h.addData(db::variantText(v).toUtf8());
