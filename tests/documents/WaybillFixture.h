@@ -45,11 +45,12 @@ protected:
     }
 
     // A saved header in state "YENİ İRSALİYE" with its lines, as the waybill screen stores them.
+    // `givenKey`: the key an entry of a new document took already.
     qint64 waybill(const QString& type, const QString& kind, const std::vector<LineSpec>& lines,
-                   const std::function<void(RowValues&)>& adjust = {})
+                   const std::function<void(RowValues&)>& adjust = {}, qint64 givenKey = 0)
     {
         db::UnitOfWork uow(db());
-        const qint64 key = uow.nextKey(QStringLiteral("AUTOINCIRSALIYE"));
+        const qint64 key = givenKey > 0 ? givenKey : uow.nextKey(QStringLiteral("AUTOINCIRSALIYE"));
         RowValues h;
         h.set(QStringLiteral("KAYITNO"), key);
         h.set(QStringLiteral("SIRKETKODU"), kCompany);

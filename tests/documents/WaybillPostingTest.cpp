@@ -2,6 +2,7 @@
 
 #include "documents/InvoicePosting.h"
 #include "foundation/NewDocumentBusyGuard.h"
+#include "foundation/NewDocumentEntry.h"
 #include "foundation/Refusal.h"
 
 using namespace prg;
@@ -443,17 +444,21 @@ TEST_F(WaybillPostingTest, ANewWaybillMakesOtherAttachmentsBusyUntilSavedOrAband
     using G = NewDocumentBusyGuard;
     auto other = secondAttachment();
     EXPECT_FALSE(G::check(*other, test::kCompany, G::Kind::Waybill).busy);
-    const qint64 key = waybill(kSalesWaybill, kOnAccount, {{QStringLiteral("A"), 1, 10}});
+    auto entry = NewDocumentEntry::begin(db(), G::Kind::Waybill, test::kCompany, QStringLiteral("PERGEL"));
+    const qint64 key = waybill(kSalesWaybill, kOnAccount, {{QStringLiteral("A"), 1, 10}}, {}, entry->key());
     const G::Result seen = G::check(*other, test::kCompany, G::Kind::Waybill);
     EXPECT_TRUE(seen.busy);
     EXPECT_EQ(seen.key, key);
     EXPECT_FALSE(G::check(*other, test::kOtherCompany, G::Kind::Waybill).busy) << "another company's waybills";
     EXPECT_FALSE(G::check(*other, test::kCompany, G::Kind::Invoice).busy) << "a new waybill is no new invoice";
     post(key);
+    entry->finish();
     EXPECT_FALSE(G::check(*other, test::kCompany, G::Kind::Waybill).busy);
 
-    const qint64 fresh = waybill(kSalesWaybill, kOnAccount, {{QStringLiteral("A"), 1, 10}});
+    auto second = NewDocumentEntry::begin(db(), G::Kind::Waybill, test::kCompany, QStringLiteral("PERGEL"));
+    const qint64 fresh = waybill(kSalesWaybill, kOnAccount, {{QStringLiteral("A"), 1, 10}}, {}, second->key());
     EXPECT_TRUE(G::check(*other, test::kCompany, G::Kind::Waybill).busy);
     run([&](WaybillPosting& p) { p.abandonNew(fresh); });
+    second->finish();
     EXPECT_FALSE(G::check(*other, test::kCompany, G::Kind::Waybill).busy);
 }
