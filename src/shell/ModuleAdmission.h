@@ -46,8 +46,8 @@ inline const QString kNotes = QStringLiteral("notlar");
 inline const QString kClose = QStringLiteral("Kapat");
 } // namespace modules
 
-// Who may open what, and what a "Hızlı Menu" choice leads to. No widgets: the screens of the
-// shell (OpenModule, QuickMenuLauncher) act on the answers.
+// Who may open what, and what a "Hızlı Menu" choice leads to. No widgets: the screen opener of
+// the kit (ui/ModuleLauncher.h: OpenModule, QuickMenuLauncher) acts on the answers.
 class ModuleAdmission {
 public:
     // The main menu's "Hızlı Menu" list, in its order.

@@ -7,7 +7,8 @@
 #include "foundation/Refusal.h"
 #include "accounts/screens/Tfrm_cari_hareket.h"
 #include "accounts/screens/Tfrm_firma_girisi.h"
-#include "shell/screens/ScreenRegistry.h"
+#include "app/AllScreens.h"
+#include "ui/ScreenOpener.h"
 #include "shell/screens/Tfrm_eleman_ara.h"
 #include "shell/screens/Tfrm_farkliolan.h"
 #include "shell/screens/Tfrm_menu.h"
@@ -41,12 +42,12 @@ protected:
     void SetUp() override
     {
         AccountFixture::SetUp();
-        shell::ScreenRegistry::instance().clear();
-        shell::registerAllScreens();
+        ui::ScreenOpener::instance().clear();
+        registerAllScreens();
     }
     void TearDown() override
     {
-        shell::ScreenRegistry::instance().clear();
+        ui::ScreenOpener::instance().clear();
         AccountFixture::TearDown();
     }
 
@@ -318,7 +319,7 @@ TEST_F(AccountScreensTest, MovementScreenRefusesOtherKindsAndTransfers)
     addMovement(u"A"_s, 5, 0, u"C.Hareket"_s, u"USD"_s, QDate(2026, 1, 3));
 
     std::unique_ptr<QDialog> created =
-        shell::ScreenRegistry::instance().create(session(), nullptr, {u"cari hareket"_s, {{u"account"_s, u"A"_s}}});
+        ui::ScreenOpener::instance().create(session(), nullptr, {u"cari hareket"_s, {{u"account"_s, u"A"_s}}});
     auto* screen = qobject_cast<Tfrm_cari_hareket*>(created.get());
     ASSERT_TRUE(screen);
     EXPECT_EQ(boxes().texts(), QStringList{movementtexts::kManyCurrencies});
@@ -519,7 +520,7 @@ TEST_F(AccountScreensTest, TheNotesCommandsOpenTheNotesScreenOfTheCardAndTheMove
     const qint64 key = addCard(u"K1"_s);
     const qint64 movement = addMovement(u"K1"_s, 10, 0);
     std::vector<QVariantMap> opened;
-    shell::ScreenRegistry::instance().add(u"notlar"_s, [&](Session&, QWidget*, const shell::ScreenRequest& request) {
+    ui::ScreenOpener::instance().add(u"notlar"_s, [&](Session&, QWidget*, const ui::ScreenRequest& request) {
         opened.push_back(request.arguments);
         return std::make_unique<QDialog>();
     });

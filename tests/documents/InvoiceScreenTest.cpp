@@ -11,7 +11,8 @@
 #include "documents/InvoiceTypes.h"
 #include "documents/screens/Tfrm_fatura.h"
 #include "foundation/NewDocumentBusyGuard.h"
-#include "shell/screens/ScreenRegistry.h"
+#include "app/AllScreens.h"
+#include "ui/ScreenOpener.h"
 #include "foundation/Settings.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedMessages.h"
@@ -49,8 +50,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        shell::ScreenRegistry::instance().clear();
-        shell::registerAllScreens();
+        ui::ScreenOpener::instance().clear();
+        registerAllScreens();
         db::UnitOfWork uow(db());
         item(uow, u"A"_s, u"ÇAY 1 KG"_s, 100, 18, 10);
         item(uow, u"B"_s, u"ŞEKER 5 KG"_s, 50, 8, 0);
@@ -61,7 +62,7 @@ protected:
 
     void TearDown() override
     {
-        shell::ScreenRegistry::instance().clear();
+        ui::ScreenOpener::instance().clear();
         ScreenTest::TearDown();
     }
 
@@ -454,7 +455,7 @@ TEST_F(InvoiceScreenTest, ViewerModeRefusesNewChangeAndCancel)
     first.close();
     boxes().clear();
 
-    std::unique_ptr<QDialog> opened = shell::ScreenRegistry::instance().create(
+    std::unique_ptr<QDialog> opened = ui::ScreenOpener::instance().create(
         session(), nullptr, {u"fatura"_s, {{u"key"_s, key}, {u"viewer"_s, true}}});
     auto* viewer = qobject_cast<Tfrm_fatura*>(opened.get());
     ASSERT_TRUE(viewer);
@@ -471,7 +472,7 @@ TEST_F(InvoiceScreenTest, ViewerModeRefusesNewChangeAndCancel)
 TEST_F(InvoiceScreenTest, AccountCardPresetStartsTheInvoiceAndClosesWhenAbandoned)
 {
     QVariantMap preset{{u"CARIKOD"_s, u"C1"_s}, {u"CARIUNVAN"_s, u"ŞAHİN TİCARET"_s}, {u"FKAPALIACIK"_s, u"KAPALI"_s}};
-    std::unique_ptr<QDialog> opened = shell::ScreenRegistry::instance().create(
+    std::unique_ptr<QDialog> opened = ui::ScreenOpener::instance().create(
         session(), nullptr,
         {u"fatura"_s, {{u"account"_s, u"C1"_s}, {u"new"_s, true}, {u"invoiceKind"_s, u"purchase"_s}, {u"preset"_s, preset}}});
     auto* screen = qobject_cast<Tfrm_fatura*>(opened.get());

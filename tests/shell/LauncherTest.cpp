@@ -4,7 +4,7 @@
 
 #include "foundation/Command.h"
 #include "shell/ModuleAdmission.h"
-#include "shell/screens/ModuleLauncher.h"
+#include "ui/ModuleLauncher.h"
 #include "ui/ModuleScreen.h"
 #include "ui/WidgetMessages.h"
 
@@ -15,6 +15,7 @@
 using namespace prg;
 using namespace prg::test;
 using namespace prg::shell;
+using namespace prg::ui;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -4,7 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "foundation/Refusal.h"
-#include "shell/screens/ModuleLauncher.h"
+#include "ui/ModuleLauncher.h"
 #include "shell/screens/Tfrm_menu.h"
 
 #include <QAction>
@@ -25,6 +25,7 @@
 using namespace prg;
 using namespace prg::test;
 using namespace prg::shell;
+using namespace prg::ui;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -4,7 +4,7 @@
 // were opened, and rows for the fixtures.
 
 #include "foundation/Session.h"
-#include "shell/screens/ScreenRegistry.h"
+#include "ui/ScreenOpener.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -26,18 +26,18 @@ namespace prg::test {
 class StandInScreens {
 public:
     struct Opened {
-        shell::ScreenRequest request;
+        ui::ScreenRequest request;
         QString newInvoiceBusy;
         QString newWaybillBusy;
         QWidget* parent = nullptr;
     };
 
-    StandInScreens() { shell::ScreenRegistry::instance().clear(); }
-    ~StandInScreens() { shell::ScreenRegistry::instance().clear(); }
+    StandInScreens() { ui::ScreenOpener::instance().clear(); }
+    ~StandInScreens() { ui::ScreenOpener::instance().clear(); }
 
     void add(const QString& module)
     {
-        shell::ScreenRegistry::instance().add(module, [this](Session& s, QWidget* parent, const shell::ScreenRequest& r) {
+        ui::ScreenOpener::instance().add(module, [this](Session& s, QWidget* parent, const ui::ScreenRequest& r) {
             opened.push_back({r, s.context().newInvoiceBusy, s.context().newWaybillBusy, parent});
             auto dialog = std::make_unique<QDialog>(parent);
             dialog->setObjectName(QStringLiteral("standIn:") + r.module);

@@ -5,7 +5,7 @@
 #include "foundation/Refusal.h"
 #include "foundation/SecretHash.h"
 #include "foundation/SignIn.h"
-#include "foundation/screens/TfrmLogin.h"
+#include "shell/screens/TfrmLogin.h"
 #include "shell/screens/Tfrm_menu.h"
 #include "shell/screens/Tfrm_sirket_ara.h"
 
@@ -25,6 +25,7 @@
 
 using namespace prg;
 using namespace prg::test;
+using prg::shell::TfrmLogin;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -1,6 +1,7 @@
 #include "StockFixtures.h"
 
-#include "shell/screens/ScreenRegistry.h"
+#include "app/AllScreens.h"
+#include "ui/ScreenOpener.h"
 #include "stock/StockCard.h"
 #include "stock/screens/Tfrm_stokadi_arama.h"
 #include "stock/screens/Tfrm_stok_girisi.h"
@@ -27,12 +28,12 @@ class StockCardScreenTest : public ScreenTest {
 protected:
     std::unique_ptr<Tfrm_stok_girisi> open(const QString& item = {})
     {
-        shell::ScreenRegistry::instance().clear();
-        shell::registerAllScreens();
+        ui::ScreenOpener::instance().clear();
+        registerAllScreens();
         QVariantMap args;
         if (!item.isEmpty())
             args.insert(QStringLiteral("item"), item);
-        std::unique_ptr<QDialog> d = shell::ScreenRegistry::instance().create(session(), nullptr, {QStringLiteral("stok"), args});
+        std::unique_ptr<QDialog> d = ui::ScreenOpener::instance().create(session(), nullptr, {QStringLiteral("stok"), args});
         auto* card = dynamic_cast<Tfrm_stok_girisi*>(d.get());
         EXPECT_TRUE(card);
         d.release();

@@ -1,6 +1,6 @@
 #include "accounts/screens/Tfrm_cari_hareket.h"
 
-#include "accounts/screens/Launch.h"
+#include "ui/ModuleLauncher.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
 #include "accounts/screens/Tfrm_carihareket_ara.h"
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
@@ -299,18 +299,18 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
                              {QStringLiteral("order"), m_order->currentText()},
                              {QStringLiteral("specialCode1"), m_form->label(QStringLiteral("OZELKOD1"))->text()},
                              {QStringLiteral("specialCode2"), m_form->label(QStringLiteral("OZELKOD2"))->text()}};
-            launchScreen(this->session(), this, QStringLiteral("cari ekstre"), args, QString());
+            ui::launchScreen(this->session(), this, QStringLiteral("cari ekstre"), args, QString());
         });
-        enableWhenRegistered(*command, QStringLiteral("cari ekstre"));
+        ui::enableWhenRegistered(*command, QStringLiteral("cari ekstre"));
     }
     addCommand(QStringLiteral("Rapor (Ekstre Dar )")).menu(printMenu).guard(Action::Report)
         .run([this] { printList(QStringLiteral("carihareket_dar.frf")); });
     addCommand(QStringLiteral("Dekont Bas")).menu(printMenu).guard(Action::Report).run([this] { printVoucher(); });
     auto& movementReport = addCommand(QStringLiteral("Cari Hareket Raporları")).menu(printMenu)
         .silentGuard({Action::Special1, Action::Special2}).run([this] {
-            launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"), {}, QStringLiteral("cari hareket rapor"));
+            ui::launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"), {}, QStringLiteral("cari hareket rapor"));
         });
-    enableWhenRegistered(movementReport, QStringLiteral("cari hareket rapor"));
+    ui::enableWhenRegistered(movementReport, QStringLiteral("cari hareket rapor"));
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printMenu).run([this] { list()->exportToSpreadsheet(); });
     addCommand(QStringLiteral("Raporlama")).menu(printMenu).guard(Action::Report).run([this] {
         const QString chosen = reporting::chooseReportTemplate(this, this->session().programFolder());
@@ -332,16 +332,16 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
     for (int i = 0; i < 4; ++i) {
         const QString module = modules[i].first;
         auto& c = addCommand(captions[i], modules[i].second).menu(other).run([this, module] { openForAccount(module); });
-        enableWhenRegistered(c, module);
+        ui::enableWhenRegistered(c, module);
     }
     auto& notes = addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(other).run([this] {
         const std::optional<db::Row> row = shownRow();
         if (!row)
             return;
-        launchScreen(this->session(), this, shell::modules::kNotes,
+        ui::launchScreen(this->session(), this, shell::modules::kNotes,
                      {{QStringLiteral("key"), row->integer(u"KAYITNO")}, {QStringLiteral("kind"), QStringLiteral("C.Hareket")}}, QString());
     });
-    enableWhenRegistered(notes, shell::modules::kNotes);
+    ui::enableWhenRegistered(notes, shell::modules::kNotes);
 
     // Display: the list, locked; the currency warning and the panel.
     showList();
@@ -537,14 +537,14 @@ void Tfrm_cari_hareket::openSourceOf(int row)
     const std::optional<SourceScreen> source = sourceScreenOf(list()->model()->row(row));
     if (!source)
         return;
-    runGuarded([&] { launchScreen(session(), this, source->module, source->arguments, source->module); });
+    runGuarded([&] { ui::launchScreen(session(), this, source->module, source->arguments, source->module); });
 }
 
 void Tfrm_cari_hareket::openForAccount(const QString& module)
 {
     if (m_accountCode.isEmpty())
         return;
-    launchScreen(session(), this, module, {{QStringLiteral("account"), m_accountCode}, {QStringLiteral("accountRows"), true}}, module);
+    ui::launchScreen(session(), this, module, {{QStringLiteral("account"), m_accountCode}, {QStringLiteral("accountRows"), true}}, module);
 }
 
 void Tfrm_cari_hareket::printList(const QString& templateName)

@@ -1,7 +1,7 @@
 #include "accounts/screens/Tfrm_firma_girisi.h"
 
 #include "accounts/screens/DoubleClick.h"
-#include "accounts/screens/Launch.h"
+#include "ui/ModuleLauncher.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
 #include "accounts/screens/Tfrm_cari_hareket.h"
 #include "foundation/Numbers.h"
@@ -357,10 +357,10 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
     for (const auto& [caption, module] : modules) {
         // Each list opens after the user's entry right for its module.
         QPushButton* b = sideButton(caption, [this, m = module] { openModuleForCard(m, m); });
-        b->setEnabled(shell::ScreenRegistry::instance().contains(module));
+        b->setEnabled(ui::ScreenOpener::instance().contains(module));
     }
     QPushButton* statement = sideButton(QStringLiteral("Cari Ekstre Yazdır"), [this] { printStatement(); });
-    statement->setEnabled(shell::ScreenRegistry::instance().contains(QStringLiteral("cari ekstre")));
+    statement->setEnabled(ui::ScreenOpener::instance().contains(QStringLiteral("cari ekstre")));
 
     m_quickEntry = new QCheckBox(QStringLiteral("Hızlı Giriş"), side);
     m_quickEntry->setObjectName(QStringLiteral("quickEntry"));
@@ -435,7 +435,7 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
                 const std::optional<db::Row> card = currentCard();
                 if (!card)
                     return;
-                launchScreen(this->session(), this, module,
+                ui::launchScreen(this->session(), this, module,
                              {{QStringLiteral("account"), card->text(u"CARIKOD")}, {QStringLiteral("dueOnly"), true}},
                              module == shell::modules::kNotes ? QString() : module);
             });
@@ -493,22 +493,22 @@ void Tfrm_firma_girisi::buildCommands()
     auto& daily = addCommand(QStringLiteral("Günlük Cari Hareket Listesi"), QKeySequence(Qt::CTRL | Qt::Key_G)).menu(reports)
         .guard(Action::Special1).run([this] {
             const QDate today = QDate::currentDate();
-            launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"),
+            ui::launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"),
                          {{QStringLiteral("from"), today}, {QStringLiteral("to"), today}, {QStringLiteral("order"), QStringLiteral("islemtarihi")},
                           {QStringLiteral("movementType"), QStringLiteral("Nakit")}, {QStringLiteral("list"), true}},
                          QString());
         });
-    enableWhenRegistered(daily, QStringLiteral("cari hareket rapor"));
+    ui::enableWhenRegistered(daily, QStringLiteral("cari hareket rapor"));
     auto& movementReports = addCommand(QStringLiteral("Carı Hareket Raporları"), QKeySequence(Qt::CTRL | Qt::Key_R)).menu(reports)
         .guard(Action::Special1).run([this] {
-            launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"),
+            ui::launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"),
                          {{QStringLiteral("order"), QStringLiteral("islemtarihi")}, {QStringLiteral("list"), true}}, QString());
         });
-    enableWhenRegistered(movementReports, QStringLiteral("cari hareket rapor"));
+    ui::enableWhenRegistered(movementReports, QStringLiteral("cari hareket rapor"));
     auto& accountReports = addCommand(QStringLiteral("Cari Raporları")).menu(reports).run([this] {
-        launchScreen(this->session(), this, QStringLiteral("cari rapor"), {}, QString());
+        ui::launchScreen(this->session(), this, QStringLiteral("cari rapor"), {}, QString());
     });
-    enableWhenRegistered(accountReports, QStringLiteral("cari rapor"));
+    ui::enableWhenRegistered(accountReports, QStringLiteral("cari rapor"));
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(reports).guard(Action::Report)
         .run([this] { list()->exportToSpreadsheet(); });
     // "Raporlama" and "Rapor": the template the user chooses, over the company's card list.
@@ -529,35 +529,35 @@ void Tfrm_firma_girisi::buildCommands()
             const std::optional<db::Row> card = currentCard();
             if (!card)
                 return;
-            launchScreen(this->session(), this, module,
+            ui::launchScreen(this->session(), this, module,
                          {{QStringLiteral("accountFrom"), card->text(u"CARIKOD")}, {QStringLiteral("accountTo"), card->text(u"CARIKOD")},
                           {QStringLiteral("order"), order}, {QStringLiteral("list"), true}},
                          QString());
         });
-        enableWhenRegistered(c, module);
+        ui::enableWhenRegistered(c, module);
     }
 
     const QStringList operations{QStringLiteral("İşlemler")};
     addCommand(QStringLiteral("Cari Hareket"), QKeySequence(Qt::CTRL | Qt::Key_H)).menu(operations).run([this] { openMovements(); });
     auto& invoice = addCommand(QStringLiteral("Yeni Fatura"), QKeySequence(Qt::SHIFT | Qt::Key_F)).menu(operations).run([this] { newInvoice(); });
-    enableWhenRegistered(invoice, QStringLiteral("fatura"));
+    ui::enableWhenRegistered(invoice, QStringLiteral("fatura"));
     auto& cash = addCommand(QStringLiteral("Yeni Kasa"), QKeySequence(Qt::SHIFT | Qt::Key_K)).menu(operations).run([this] { newCash(); });
-    enableWhenRegistered(cash, QStringLiteral("kasa"));
+    ui::enableWhenRegistered(cash, QStringLiteral("kasa"));
     addPickListEditCommands(operations);
     auto& files = addCommand(QStringLiteral("Dosya Yönetimi"), QKeySequence(Qt::SHIFT | Qt::Key_D)).menu(operations).run([this] {
         const std::optional<db::Row> card = currentCard();
         if (card)
-            launchScreen(this->session(), this, QStringLiteral("dosya"),
+            ui::launchScreen(this->session(), this, QStringLiteral("dosya"),
                          {{QStringLiteral("key"), card->integer(u"FIRMA_KODU")}, {QStringLiteral("kind"), QStringLiteral("Cari")}}, QString());
     });
-    enableWhenRegistered(files, QStringLiteral("dosya"));
+    ui::enableWhenRegistered(files, QStringLiteral("dosya"));
     auto& notes = addCommand(QStringLiteral("Aciklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(operations).run([this] {
         const std::optional<db::Row> card = currentCard();
         if (card)
-            launchScreen(this->session(), this, shell::modules::kNotes,
+            ui::launchScreen(this->session(), this, shell::modules::kNotes,
                          {{QStringLiteral("key"), card->integer(u"FIRMA_KODU")}, {QStringLiteral("kind"), QStringLiteral("Cari")}}, QString());
     });
-    enableWhenRegistered(notes, shell::modules::kNotes);
+    ui::enableWhenRegistered(notes, shell::modules::kNotes);
     setMenuState(operations, ui::CommandState::WhileLocked);
 
     // The list's pop-up menu.
@@ -1055,7 +1055,7 @@ void Tfrm_firma_girisi::openModuleForCard(const QString& module, const QString& 
     const std::optional<db::Row> card = currentCard();
     if (!card)
         return;
-    launchScreen(session(), this, module, {{QStringLiteral("account"), card->text(u"CARIKOD")}, {QStringLiteral("accountRows"), true}},
+    ui::launchScreen(session(), this, module, {{QStringLiteral("account"), card->text(u"CARIKOD")}, {QStringLiteral("accountRows"), true}},
                  entryModule);
 }
 
@@ -1079,7 +1079,7 @@ void Tfrm_firma_girisi::newInvoice()
         preset.insert(QString::fromLatin1(column), card->text(QString::fromLatin1(column)));
     for (const char* column : {"VADEGUNSAYISI", "KDVORANI", "ISKONTOORANI", "KARORANI"})
         preset.insert(QString::fromLatin1(column), card->number(QString::fromLatin1(column)));
-    launchScreen(session(), this, QStringLiteral("fatura"),
+    ui::launchScreen(session(), this, QStringLiteral("fatura"),
                  {{QStringLiteral("account"), card->text(u"CARIKOD")},
                   {QStringLiteral("new"), true},
                   {QStringLiteral("invoiceKind"), kindText},
@@ -1093,7 +1093,7 @@ void Tfrm_firma_girisi::newCash()
     if (!card)
         return;
     const bool collection = cashModeFor(card->text(u"MUSTERITIPI")) == CashMode::Collection;
-    launchScreen(session(), this, QStringLiteral("kasa"),
+    ui::launchScreen(session(), this, QStringLiteral("kasa"),
                  {{QStringLiteral("account"), card->text(u"CARIKOD")},
                   {QStringLiteral("title"), card->text(u"FIRMA_ADI")},
                   {QStringLiteral("contact"), card->text(u"ILGILI")},
@@ -1110,7 +1110,7 @@ void Tfrm_firma_girisi::printStatement()
     flags().require(Action::Special1);
     if (card->text(u"KAYITTURU") == kStaff)
         flags().require(Action::Special2);
-    launchScreen(session(), this, QStringLiteral("cari ekstre"),
+    ui::launchScreen(session(), this, QStringLiteral("cari ekstre"),
                  {{QStringLiteral("account"), card->text(u"CARIKOD")},
                   {QStringLiteral("layout"), QStringLiteral("dar")},
                   {QStringLiteral("side"), card->text(u"DURUM")}},

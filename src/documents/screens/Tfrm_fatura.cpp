@@ -1,7 +1,7 @@
 #include "documents/screens/Tfrm_fatura.h"
 
 #include "accounts/AccountCard.h"
-#include "accounts/screens/Launch.h"
+#include "ui/ModuleLauncher.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "documents/DocumentCalc.h"
@@ -18,8 +18,8 @@
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
 #include "shell/ModuleAdmission.h"
-#include "shell/screens/ModuleLauncher.h"
-#include "shell/screens/ScreenRegistry.h"
+#include "ui/ModuleLauncher.h"
+#include "ui/ScreenOpener.h"
 #include "stock/DocumentLineSink.h"
 #include "stock/ItemLookup.h"
 #include "stock/StockDetail.h"
@@ -270,7 +270,7 @@ void Tfrm_fatura::buildForms()
     m_accountButton = m_top->addButtonBeside(QStringLiteral("CARIKOD"), QStringLiteral("..."));
     m_waybillButton = m_top->addButtonBeside(QStringLiteral("IRSALIYEO"), QStringLiteral("..."));
     connect(m_accountButton, &QPushButton::clicked, this, [this] { lookUpAccount(); });
-    m_waybillButton->setToolTip(shell::kScreenNotReady);
+    m_waybillButton->setToolTip(ui::kScreenNotReady);
 
     m_totals = new ui::RecordForm(kHeaderTable,
                                   {
@@ -549,10 +549,10 @@ void Tfrm_fatura::buildCommands()
                               .button(QStringLiteral("Fatura Ara"))
                               .when(ui::CommandState::WhileLocked)
                               .run([this] {
-                                  accounts::launchScreen(session(), this, QStringLiteral("fatura arama"),
+                                  ui::launchScreen(session(), this, QStringLiteral("fatura arama"),
                                                          {{QStringLiteral("field"), m_settings.documentSearchField}}, QString());
                               });
-    accounts::enableWhenRegistered(invoiceSearch, QStringLiteral("fatura arama"));
+    ui::enableWhenRegistered(invoiceSearch, QStringLiteral("fatura arama"));
     addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {
         openItemSearch(true);
     });
@@ -583,11 +583,11 @@ void Tfrm_fatura::buildCommands()
                               const int row = m_lines->currentRow();
                               if (row < 0)
                                   return;
-                              accounts::launchScreen(session(), this, QStringLiteral("stok fiyatlari"),
+                              ui::launchScreen(session(), this, QStringLiteral("stok fiyatlari"),
                                                      {{QStringLiteral("item"), m_lines->line(row).text(QStringLiteral("STOKKODU"))}},
                                                      QString());
                           });
-    accounts::enableWhenRegistered(allPrices, QStringLiteral("stok fiyatlari"));
+    ui::enableWhenRegistered(allPrices, QStringLiteral("stok fiyatlari"));
     addCommand(QStringLiteral("Stok Resmini Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)).menu(stockMenu).run([this] {
         showItemPicture();
     });
@@ -597,12 +597,12 @@ void Tfrm_fatura::buildCommands()
                               const int row = m_lines->currentRow();
                               if (row < 0)
                                   return;
-                              accounts::launchScreen(session(), this, QStringLiteral("notlar"),
+                              ui::launchScreen(session(), this, QStringLiteral("notlar"),
                                                      {{QStringLiteral("kind"), QStringLiteral("Stok")},
                                                       {QStringLiteral("code"), m_lines->line(row).text(QStringLiteral("STOKKODU"))}},
                                                      QString());
                           });
-    accounts::enableWhenRegistered(itemNotes, QStringLiteral("notlar"));
+    ui::enableWhenRegistered(itemNotes, QStringLiteral("notlar"));
 
     addCommand(QStringLiteral("Tüm Faturaları Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F))
         .menu(operations)
@@ -629,9 +629,9 @@ void Tfrm_fatura::buildCommands()
                              .menu(operations)
                              .guard(Action::Special2)
                              .run([this] {
-                                 accounts::launchScreen(session(), this, QStringLiteral("coklu irsaliye faturalastirma"), {}, QString());
+                                 ui::launchScreen(session(), this, QStringLiteral("coklu irsaliye faturalastirma"), {}, QString());
                              });
-    accounts::enableWhenRegistered(manyWaybills, QStringLiteral("coklu irsaliye faturalastirma"));
+    ui::enableWhenRegistered(manyWaybills, QStringLiteral("coklu irsaliye faturalastirma"));
     addCommand(QStringLiteral("Kdv Düş"), QKeySequence(Qt::CTRL | Qt::Key_Q)).menu(operations).when(ui::CommandState::WhileEditing).run([this] {
         editCurrentLine([](RowValues& line) { removeVatFromPrice(line); });
     });
@@ -653,17 +653,17 @@ void Tfrm_fatura::buildCommands()
                              const RowValues h = headerValues();
                              if (h.text(QStringLiteral("FATURANO")).trimmed().isEmpty() || h.text(QStringLiteral("CARIKOD")).trimmed().isEmpty())
                                  return;
-                             accounts::launchScreen(session(), this, QStringLiteral("aktarma"),
+                             ui::launchScreen(session(), this, QStringLiteral("aktarma"),
                                                     {{QStringLiteral("source"), QStringLiteral("Fatura")}, {QStringLiteral("key"), m_key}},
                                                     QString());
                          });
-    accounts::enableWhenRegistered(transfer, QStringLiteral("aktarma"));
+    ui::enableWhenRegistered(transfer, QStringLiteral("aktarma"));
     auto& notes = addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(operations).run([this] {
         if (m_key > 0)
-            accounts::launchScreen(session(), this, QStringLiteral("notlar"),
+            ui::launchScreen(session(), this, QStringLiteral("notlar"),
                                    {{QStringLiteral("key"), m_key}, {QStringLiteral("kind"), QStringLiteral("Fatura")}}, QString());
     });
-    accounts::enableWhenRegistered(notes, QStringLiteral("notlar"));
+    ui::enableWhenRegistered(notes, QStringLiteral("notlar"));
     addCommand(QStringLiteral("Fatura Hareket Tablosuna Git"), QKeySequence(Qt::CTRL | Qt::Key_G)).menu(operations).run([this] {
         m_tabs->setCurrentIndex(0);
         m_lines->view()->setFocus();
@@ -695,13 +695,13 @@ void Tfrm_fatura::buildCommands()
                                        std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)}})
         addCommand(caption, key).menu(printing).guard(Action::Report).run([this] { chooseReport(); });
     auto& invoiceReports = addCommand(QStringLiteral("Fatura Raporları")).menu(printing).run([this] {
-        accounts::launchScreen(session(), this, QStringLiteral("fatura rapor"), {}, QStringLiteral("fatura rapor"));
+        ui::launchScreen(session(), this, QStringLiteral("fatura rapor"), {}, QStringLiteral("fatura rapor"));
     });
-    accounts::enableWhenRegistered(invoiceReports, QStringLiteral("fatura rapor"));
+    ui::enableWhenRegistered(invoiceReports, QStringLiteral("fatura rapor"));
     auto& lineReports = addCommand(QStringLiteral("Fatura Hareket Raporları"), QKeySequence(Qt::SHIFT | Qt::Key_F1)).menu(printing).run([this] {
-        accounts::launchScreen(session(), this, QStringLiteral("fatura hareket raporu"), {}, QStringLiteral("fatura hareket raporu"));
+        ui::launchScreen(session(), this, QStringLiteral("fatura hareket raporu"), {}, QStringLiteral("fatura hareket raporu"));
     });
-    accounts::enableWhenRegistered(lineReports, QStringLiteral("fatura hareket raporu"));
+    ui::enableWhenRegistered(lineReports, QStringLiteral("fatura hareket raporu"));
 
     // The second row of buttons.
     auto* row = new QHBoxLayout();
@@ -1592,7 +1592,7 @@ void Tfrm_fatura::chooseReport()
 
 void Tfrm_fatura::openAccountCards()
 {
-    accounts::launchScreen(session(), this, QStringLiteral("cari"),
+    ui::launchScreen(session(), this, QStringLiteral("cari"),
                            {{QStringLiteral("account"), m_top->text(QStringLiteral("CARIKOD")).trimmed()}}, QStringLiteral("cari"));
 }
 
@@ -1612,7 +1612,7 @@ void Tfrm_fatura::openAccountMovements()
     const QString code = m_top->text(QStringLiteral("CARIKOD")).trimmed();
     if (code.isEmpty())
         throw Refusal(savetexts::kAccountEmpty);
-    accounts::launchScreen(session(), this, QStringLiteral("cari hareket"), {{QStringLiteral("account"), code}}, QString());
+    ui::launchScreen(session(), this, QStringLiteral("cari hareket"), {{QStringLiteral("account"), code}}, QString());
 }
 
 void Tfrm_fatura::openStockCards()
@@ -1620,7 +1620,7 @@ void Tfrm_fatura::openStockCards()
     // The stock card screen after its own entry right.
     const int row = m_lines->currentRow();
     const QString item = row >= 0 ? m_lines->line(row).text(QStringLiteral("STOKKODU")).trimmed() : QString();
-    accounts::launchScreen(session(), this, QStringLiteral("stok"), {{QStringLiteral("item"), item}}, QStringLiteral("stok"));
+    ui::launchScreen(session(), this, QStringLiteral("stok"), {{QStringLiteral("item"), item}}, QStringLiteral("stok"));
 }
 
 void Tfrm_fatura::editCurrentLine(const std::function<void(RowValues&)>& edit)
@@ -2122,8 +2122,8 @@ void Tfrm_fatura::appendStoredLine(db::UnitOfWork& uow, RowValues values)
 
 void registerDocumentScreens()
 {
-    shell::ScreenRegistry::instance().add(
-        QStringLiteral("fatura"), [](Session& session, QWidget* parent, const shell::ScreenRequest& request) -> std::unique_ptr<QDialog> {
+    ui::ScreenOpener::instance().add(
+        QStringLiteral("fatura"), [](Session& session, QWidget* parent, const ui::ScreenRequest& request) -> std::unique_ptr<QDialog> {
             return std::make_unique<Tfrm_fatura>(session, parent, request.arguments);
         });
 }

@@ -8,7 +8,7 @@
 #include "shell/ModuleAdmission.h"
 #include "shell/SalesTarget.h"
 #include "shell/WebLinks.h"
-#include "shell/screens/ModuleLauncher.h"
+#include "ui/ModuleLauncher.h"
 #include "shell/screens/Tfrm_about.h"
 #include "ui/WidgetMessages.h"
 
@@ -114,7 +114,7 @@ Tfrm_menu::Tfrm_menu(Session& session, QWidget* parent)
     m_webTimer->setSingleShot(true);
     connect(m_webTimer, &QTimer::timeout, this, &Tfrm_menu::endWebView);
 
-    QuickMenuLauncher::install(session, [this](QWidget* from) { endProgramFrom(from); });
+    ui::QuickMenuLauncher::install(session, [this](QWidget* from) { endProgramFrom(from); });
     g_launcherOwner = this;
 }
 
@@ -124,7 +124,7 @@ void Tfrm_menu::releaseLauncher()
 {
     if (g_launcherOwner != this)
         return;
-    QuickMenuLauncher::uninstall();
+    ui::QuickMenuLauncher::uninstall();
     g_launcherOwner = nullptr;
 }
 
@@ -143,7 +143,7 @@ bool Tfrm_menu::isShortMenu() const { return m_session.context().shortMenu == QL
 void Tfrm_menu::makeUnavailable(QAction* action)
 {
     action->setEnabled(false);
-    action->setToolTip(kScreenNotReady);
+    action->setToolTip(ui::kScreenNotReady);
 }
 
 QAction* Tfrm_menu::addItem(QMenu* menu, const QString& caption, const QKeySequence& key, std::function<void()> handler)
@@ -160,7 +160,7 @@ QAction* Tfrm_menu::addItem(QMenu* menu, const QString& caption, const QKeySeque
 QAction* Tfrm_menu::addModuleItem(QMenu* menu, const QString& caption, const QString& module, const QKeySequence& key)
 {
     QAction* action = addItem(menu, caption, key, [this, module] { openModule(module); });
-    if (!screenAvailable(module))
+    if (!ui::screenAvailable(module))
         makeUnavailable(action);
     return action;
 }
@@ -182,7 +182,7 @@ QAction* Tfrm_menu::addBarItem(const QString& caption, const QKeySequence& key, 
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { run(handler); });
     m_menuBar->addAction(action);
     addAction(action);
-    if (!module.isEmpty() && !screenAvailable(module))
+    if (!module.isEmpty() && !ui::screenAvailable(module))
         makeUnavailable(action);
     return action;
 }
@@ -203,14 +203,14 @@ void Tfrm_menu::buildMenuBar()
 
     QMenu* other = m_menuBar->addMenu(QStringLiteral("Diğer"));
     QAction* reminder = addItem(other, QStringLiteral("Uyarı Sistemi"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { openReminderFromItem(); });
-    if (!screenAvailable(kReminder))
+    if (!ui::screenAvailable(kReminder))
         makeUnavailable(reminder);
     // General notes open without a rights check, on the general note book's key and kind.
     QAction* notes = addItem(other, QStringLiteral("Acıklama-Not"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
-        openWithoutRightsCheck(m_session, this,
+        ui::openWithoutRightsCheck(m_session, this,
                                {kNotes, {{QStringLiteral("key"), 999999999}, {QStringLiteral("kind"), QStringLiteral("Genel")}}});
     });
-    if (!screenAvailable(kNotes))
+    if (!ui::screenAvailable(kNotes))
         makeUnavailable(notes);
 
     QMenu* reports = m_menuBar->addMenu(QStringLiteral("Raporlar"));
@@ -268,7 +268,7 @@ void Tfrm_menu::buildMenuBar()
     changeCompany->setEnabled(false); // nothing to do in this program
     m_menuBar->addAction(changeCompany);
     // F12 opens the quick-sale screen directly, without a rights check.
-    addBarItem(QStringLiteral("Hizli Menu"), Qt::Key_F12, [this] { openWithoutRightsCheck(m_session, this, {kQuickSale, {}}); }, kQuickSale);
+    addBarItem(QStringLiteral("Hizli Menu"), Qt::Key_F12, [this] { ui::openWithoutRightsCheck(m_session, this, {kQuickSale, {}}); }, kQuickSale);
     addBarItem(QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { close(); });
 
     for (QMenu* m : m_menuBar->findChildren<QMenu*>())
@@ -295,7 +295,7 @@ void Tfrm_menu::buildBody()
         QAction* action = item({QString::fromUtf8(b.item)});
         button->setEnabled(action && action->isEnabled());
         if (action && !action->isEnabled())
-            button->setToolTip(QString::fromUtf8(b.hint) + QStringLiteral("\n") + kScreenNotReady);
+            button->setToolTip(QString::fromUtf8(b.hint) + QStringLiteral("\n") + ui::kScreenNotReady);
         connect(button, &QPushButton::clicked, this, [action] {
             if (action)
                 action->trigger();
@@ -311,9 +311,9 @@ void Tfrm_menu::buildBody()
     if (auto* model = qobject_cast<QStandardItemModel*>(m_quickMenu->model())) {
         for (int i = 0; i < model->rowCount(); ++i) {
             const QString choice = model->item(i)->text();
-            if (choice != kClose && !screenAvailable(choice)) {
+            if (choice != kClose && !ui::screenAvailable(choice)) {
                 model->item(i)->setEnabled(false);
-                model->item(i)->setToolTip(kScreenNotReady);
+                model->item(i)->setToolTip(ui::kScreenNotReady);
             }
         }
     }
@@ -321,7 +321,7 @@ void Tfrm_menu::buildBody()
     connect(m_quickMenu, &QComboBox::activated, this, [this](int index) {
         const QString choice = m_quickMenu->itemText(index);
         m_quickMenu->setCurrentIndex(-1);
-        run([&] { QuickMenuLauncher::launch(m_session, this, choice); });
+        run([&] { ui::QuickMenuLauncher::launch(m_session, this, choice); });
     });
     row->addWidget(m_quickMenu);
     row->addStretch(1);
@@ -483,18 +483,18 @@ QLabel* Tfrm_menu::salesFigure(const QString& caption) const { return findChild<
 
 // ---------------------------------------------------------------- commands
 
-void Tfrm_menu::openModule(const QString& module) { OpenModule(m_session, *m_menuDb, this, {module, {}}); }
+void Tfrm_menu::openModule(const QString& module) { ui::OpenModule(m_session, *m_menuDb, this, {module, {}}); }
 
 void Tfrm_menu::openReminderFromItem()
 {
     if (!ModuleAdmission::reminderItemAllowed(*m_menuDb, m_session.context()))
         throw Refusal(texts::kScreenNotAuthorised);
-    openWithoutRightsCheck(m_session, this, {kReminder, {}});
+    ui::openWithoutRightsCheck(m_session, this, {kReminder, {}});
 }
 
 void Tfrm_menu::reminderTick()
 {
-    if (!screenAvailable(kReminder)) {
+    if (!ui::screenAvailable(kReminder)) {
         m_reminderTimer->stop(); // nothing to show in this program
         return;
     }
@@ -507,7 +507,7 @@ void Tfrm_menu::reminderTick()
     if (!allowed)
         return; // asks again at the next tick
     m_reminderTimer->stop();
-    run([this] { openWithoutRightsCheck(m_session, this, {kReminder, {}}); });
+    run([this] { ui::openWithoutRightsCheck(m_session, this, {kReminder, {}}); });
 }
 
 void Tfrm_menu::endWebView()

@@ -11,8 +11,8 @@
 #include "reporting/SpreadsheetExport.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
-#include "shell/screens/ModuleLauncher.h"
-#include "shell/screens/ScreenRegistry.h"
+#include "ui/ModuleLauncher.h"
+#include "ui/ScreenOpener.h"
 #include "stock/StockPicture.h"
 #include "stock/StockTotals.h"
 #include "stock/screens/Tfrm_resimgoster.h"
@@ -458,8 +458,8 @@ void Tfrm_stok_girisi::buildCommands()
 
     // Screens that later parts of the program bring: shown, and usable once they are registered.
     const auto keepDisabledUnless = [](ui::ScreenCommand& c, const QString& module) {
-        if (!shell::ScreenRegistry::instance().contains(module))
-            c.unavailable(shell::kScreenNotReady);
+        if (!ui::ScreenOpener::instance().contains(module))
+            c.unavailable(ui::kScreenNotReady);
     };
     keepDisabledUnless(serials, QStringLiteral("serino"));
     keepDisabledUnless(notes, QStringLiteral("notlar"));
@@ -724,7 +724,7 @@ void Tfrm_stok_girisi::openRegistered(const QString& module, const QVariantMap& 
     QVariantMap args = arguments;
     args.insert(QStringLiteral("item"), card->text(u"STOKNO"));
     args.insert(QStringLiteral("key"), card->integer(u"KAYIT_NO"));
-    shell::ScreenRegistry::instance().open(session(), this, shell::ScreenRequest{module, args});
+    ui::ScreenOpener::instance().open(session(), this, ui::ScreenRequest{module, args});
 }
 
 void Tfrm_stok_girisi::exportList()

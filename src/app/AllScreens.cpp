@@ -1,10 +1,10 @@
-#include "shell/screens/ScreenRegistry.h"
-#include "stock/screens/StockScreens.h"
+#include "app/AllScreens.h"
 
 #include "accounts/screens/AccountScreens.h"
 #include "documents/screens/Tfrm_fatura.h"
+#include "stock/screens/StockScreens.h"
 
-namespace prg::shell {
+namespace prg {
 
 // One line per subsystem that has screens: its registration function adds them.
 void registerAllScreens()
@@ -14,4 +14,4 @@ void registerAllScreens()
     documents::registerDocumentScreens();
 }
 
-} // namespace prg::shell
+} // namespace prg

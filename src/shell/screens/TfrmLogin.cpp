@@ -1,4 +1,4 @@
-#include "foundation/screens/TfrmLogin.h"
+#include "shell/screens/TfrmLogin.h"
 
 #include "foundation/Command.h"
 #include "foundation/ProgramDatabase.h"
@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace prg {
+namespace prg::shell {
 namespace {
 
 const QString kTitle = QStringLiteral("PRG Ön Muhasebe ve Ticari Program");
@@ -207,9 +207,9 @@ void TfrmLogin::connectToProgram()
 
         const SignInContext before = m_session->context();
         SignIn::applyIdentity(m_session->context(), result.user);
-        std::unique_ptr<shell::Tfrm_menu> menu;
+        std::unique_ptr<Tfrm_menu> menu;
         try {
-            menu = std::make_unique<shell::Tfrm_menu>(*m_session, this); // its own connection
+            menu = std::make_unique<Tfrm_menu>(*m_session, this); // its own connection
         } catch (...) {
             m_session->context() = before; // no menu, no signed-in run
             throw;
@@ -226,7 +226,7 @@ void TfrmLogin::chooseCompany()
 {
     if (!m_session)
         throw Refusal(QStringLiteral("Veritabanı açılamadığı için şirket seçilemiyor."));
-    shell::Tfrm_sirket_ara lookup(*m_session, this);
+    Tfrm_sirket_ara lookup(*m_session, this);
     if (lookup.choose() == QLatin1String("-1") || !lookup.chosenRow())
         return; // a cancelled pick changes nothing
     SignIn::applyCompanySelection(m_session->context(), *lookup.chosenRow());
@@ -237,7 +237,7 @@ void TfrmLogin::askShortMenu() { context().shortMenu = QStringLiteral("MIN"); }
 
 void TfrmLogin::showAbout()
 {
-    shell::Tfrm_about about(m_settings, m_session.get(), this);
+    Tfrm_about about(m_settings, m_session.get(), this);
     about.exec();
 }
 
@@ -266,4 +266,4 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace prg
+} // namespace prg::shell

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace prg {
+namespace prg::shell {
 
 // The sign-in screen: the program's main window. At creation it opens the program's database
 // (creating PRGVERI.GDB when it is missing); when that fails it shows the server's message,
@@ -80,4 +80,4 @@ private:
     bool m_ended = false;
 };
 
-} // namespace prg
+} // namespace prg::shell

@@ -4,23 +4,22 @@
 //
 //   // A menu item, a button or a screen's own command that opens another module
 //   // (the entry right first; "fatura"/"irsaliye" also set the context's busy flag):
-//   prg::shell::OpenModule(session, session.db(), this, {u"fatura"_s, {{u"account"_s, code}}});
+//   prg::ui::OpenModule(session, session.db(), this, {u"fatura"_s, {{u"account"_s, code}}});
 //
 //   // "Hızlı Menu": nothing to do in a module screen. The main menu installs the launcher
 //   // into the kit (ModuleScreen::setQuickMenuLauncher) for the whole run, so every module
 //   // screen's "Hızlı Menu" list runs QuickMenuLauncher::launch with its choice. To run a
 //   // choice yourself (a test, a screen with its own list):
-//   prg::shell::QuickMenuLauncher::launch(session, this, u"stok"_s);
+//   prg::ui::QuickMenuLauncher::launch(session, this, u"stok"_s);
 //
 // Both throw prg::Refusal with the program's message when the user may not open the screen
 // ("Bu Ekrana Girmeye Yetkili Değilsiniz", the busy-document texts); run them inside a
 // command (ModuleScreen commands, runGuarded) so that the message is shown. Screens are
-// found in prg::shell::ScreenRegistry; a module whose screen is not registered yet opens
+// found in prg::ui::ScreenOpener; a module whose screen is not registered yet opens
 // nothing and says so (kScreenNotReady).
 
 #include "foundation/Session.h"
-#include "shell/ModuleAdmission.h"
-#include "shell/screens/ScreenRegistry.h"
+#include "ui/ScreenOpener.h"
 
 #include <QString>
 
@@ -29,7 +28,9 @@
 
 class QWidget;
 
-namespace prg::shell {
+namespace prg::ui {
+
+class ScreenCommand;
 
 // Shown (as a message and as the tooltip of a disabled menu item) for a module whose screen
 // is not part of the program yet.
@@ -47,6 +48,16 @@ int OpenModule(Session& session, db::Database& rightsDb, QWidget* parent, const 
 // Opens a registered screen without a rights check (the main menu's F12 quick sale and
 // "Acıklama-Not" open so). Throws Refusal(kScreenNotReady) when it is not registered.
 int openWithoutRightsCheck(Session& session, QWidget* parent, const ScreenRequest& request);
+
+// A command's opening of another module's screen: with `entryModule` equal to the module, the
+// module's entry right (and the busy flag of invoices and waybills) first; another
+// `entryModule` is checked as that module's entry right; empty: no check. Returns false when
+// no screen is registered for the module; throws the launcher's Refusal when refused.
+bool launchScreen(Session& session, QWidget* parent, const QString& module, const QVariantMap& arguments,
+                  const QString& entryModule);
+
+// A command that opens another module's screen: enabled only when that screen is registered.
+void enableWhenRegistered(ScreenCommand& command, const QString& module);
 
 // QuickMenuLauncher: runs a "Hızlı Menu" choice on the session's connection.
 //  - "Kapat": ends the program through the hook the main menu installed (it asks
@@ -69,4 +80,4 @@ public:
     static bool isInstalled();
 };
 
-} // namespace prg::shell
+} // namespace prg::ui

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace prg::shell {
+namespace prg::ui {
 
 // What a caller asks of a screen it opens by module name: the module ("fatura", "stok",
 // "cari", ... as in KULLANICILAR.MODULADI) and what it hands over, for example
@@ -27,11 +27,11 @@ struct ScreenRequest {
 // The screens of every subsystem, by module name, so that the main menu and any screen can
 // open another without depending on it. A module without a registered screen opens nothing;
 // menus and buttons ask `contains` to show it disabled.
-class ScreenRegistry {
+class ScreenOpener {
 public:
     using Factory = std::function<std::unique_ptr<QDialog>(Session& session, QWidget* parent, const ScreenRequest& request)>;
 
-    static ScreenRegistry& instance();
+    static ScreenOpener& instance();
 
     void add(const QString& module, Factory factory);
     bool contains(const QString& module) const;
@@ -50,8 +50,4 @@ private:
     std::map<QString, Factory> m_factories;
 };
 
-// Registers the screens of every subsystem; called once at program start (and by tests that
-// open screens through the registry). Each subsystem adds one line to it.
-void registerAllScreens();
-
-} // namespace prg::shell
+} // namespace prg::ui

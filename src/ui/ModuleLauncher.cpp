@@ -1,0 +1,95 @@
+#include "ui/ModuleLauncher.h"
+
+#include "foundation/Refusal.h"
+#include "foundation/ScreenEntryCheck.h"
+#include "shell/ModuleAdmission.h"
+#include "ui/ModuleScreen.h"
+
+namespace prg::ui {
+namespace {
+
+QuickMenuLauncher::EndProgram& endProgramSlot()
+{
+    static QuickMenuLauncher::EndProgram end;
+    return end;
+}
+
+int openRegistered(Session& session, QWidget* parent, const ScreenRequest& request)
+{
+    const std::optional<int> result = ScreenOpener::instance().open(session, parent, request);
+    if (!result)
+        throw Refusal(kScreenNotReady);
+    return *result;
+}
+
+} // namespace
+
+bool screenAvailable(const QString& module) { return ScreenOpener::instance().contains(module); }
+
+int OpenModule(Session& session, db::Database& rightsDb, QWidget* parent, const ScreenRequest& request)
+{
+    shell::ModuleAdmission::admitMenuItem(rightsDb, session.context(), request.module);
+    return openRegistered(session, parent, request);
+}
+
+int openWithoutRightsCheck(Session& session, QWidget* parent, const ScreenRequest& request)
+{
+    return openRegistered(session, parent, request);
+}
+
+bool launchScreen(Session& session, QWidget* parent, const QString& module, const QVariantMap& arguments, const QString& entryModule)
+{
+    if (!screenAvailable(module))
+        return false;
+    const ScreenRequest request{module, arguments};
+    if (entryModule == module) {
+        // The module's own entry right (and, for invoices and waybills, the busy flag).
+        OpenModule(session, session.db(), parent, request);
+        return true;
+    }
+    if (!entryModule.isEmpty())
+        ScreenEntryCheck::require(session.db(), session.context(), entryModule);
+    openWithoutRightsCheck(session, parent, request);
+    return true;
+}
+
+void enableWhenRegistered(ScreenCommand& command, const QString& module)
+{
+    // The screen arrives with a later part of the program; until then the command is shown
+    // disabled, whatever the screen's state.
+    if (!screenAvailable(module))
+        command.unavailable(kScreenNotReady);
+}
+
+void QuickMenuLauncher::launch(Session& session, QWidget* from, const QString& choice)
+{
+    session.context().quickMenuChoice = choice;
+    switch (shell::ModuleAdmission::quickMenu(session.db(), session.context(), choice)) {
+    case shell::ModuleAdmission::QuickChoice::EndProgram:
+        if (const EndProgram& end = endProgramSlot())
+            end(from);
+        return;
+    case shell::ModuleAdmission::QuickChoice::Nothing:
+        return;
+    case shell::ModuleAdmission::QuickChoice::Open:
+        openRegistered(session, from, {choice, {}});
+        return;
+    }
+}
+
+void QuickMenuLauncher::install(Session& session, EndProgram endProgram)
+{
+    endProgramSlot() = std::move(endProgram);
+    Session* s = &session;
+    ModuleScreen::setQuickMenuLauncher([s](QWidget* screen, const QString& choice) { launch(*s, screen, choice); });
+}
+
+void QuickMenuLauncher::uninstall()
+{
+    endProgramSlot() = nullptr;
+    ModuleScreen::setQuickMenuLauncher(nullptr);
+}
+
+bool QuickMenuLauncher::isInstalled() { return static_cast<bool>(ModuleScreen::quickMenuLauncher()); }
+
+} // namespace prg::ui
