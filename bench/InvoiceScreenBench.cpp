@@ -100,7 +100,7 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
     };
     const qint64 shown = startInvoice();
     const qint64 floorInvoice = startInvoice();
-    documents::Tfrm_fatura screen(session, nullptr, {{QStringLiteral("key"), shown}});
+    documents::Tfrm_fatura screen(session, nullptr, documents::OpenInvoice{.key = shown});
     ui::LineGrid* grid = screen.lineGrid();
 
     QString code;

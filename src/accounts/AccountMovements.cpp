@@ -243,9 +243,8 @@ std::optional<SourceScreen> sourceScreenOf(const db::Row& movement)
         return std::nullopt;
     SourceScreen s;
     s.module = *it;
-    s.arguments.insert(QStringLiteral("key"), movement.integer(u"EVRAKKAYITNO"));
-    s.arguments.insert(QStringLiteral("viewer"), true);
-    s.arguments.insert(QStringLiteral("account"), movement.text(u"CARIKOD"));
+    s.key = movement.integer(u"EVRAKKAYITNO");
+    s.account = movement.text(u"CARIKOD");
     return s;
 }
 

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -99,12 +98,13 @@ QStringList movementCurrencies(db::UnitOfWork& uow, const QString& company, cons
 // Returns the number of rows written.
 int storeRunningBalances(db::UnitOfWork& uow, const MovementListFilter& filter);
 
-// The screen a movement of another kind came from, opened read-only by its key:
+// The screen a movement of another kind came from, opened read-only on the source's key:
 // "FTR" -> "fatura", "IRSLY" -> "irsaliye", "KASA" -> "kasa", "CEK" -> "cek", "SNT" -> "senet",
 // "BANKA" -> "banka"; other kinds (this screen's and the card's) open nothing.
 struct SourceScreen {
-    QString module;
-    QVariantMap arguments; // "key" = EVRAKKAYITNO, "viewer" = true, "account" = CARIKOD
+    QString module;  // the source screen's module name
+    qint64 key = 0;  // EVRAKKAYITNO: the source row
+    QString account; // CARIKOD
 };
 std::optional<SourceScreen> sourceScreenOf(const db::Row& movement);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/ListQuery.h"
+#include "foundation/db/Row.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,23 @@ struct AccountSearchInput {
 // The list without the typed text; the typed text is appended as " and <column> like ?" by the
 // look-up (upper-cased by the Turkish rules, "%"-prefixed with "İçindeki Kelimeyi Ara").
 ListQuery accountSearchList(const AccountSearchInput& input);
+
+// The card a caller picked with the account search.
+struct AccountChoice {
+    qint64 key = 0;      // FIRMA_KODU
+    QString code;        // CARIKOD
+    QString title;       // FIRMA_ADI
+    QString contact;     // ILGILI
+    QString ledgerCode;  // MUHASEBEKODU
+    db::Row card;        // every column of the card
+};
+
+// What a caller presets on the account search.
+struct AccountSearchPreset {
+    QString code;         // a card with this code is chosen at once when the company has it
+    QString specialCode3; // only cards with this OZELKOD3
+    AccountFilter filter = AccountFilter::All;
+};
 
 // The movement search ("Cari Hareket Arama"): columns offered (EVRAKNO first, the default).
 QStringList movementSearchColumns();

@@ -37,8 +37,8 @@ inline const QString kBankReport = QStringLiteral("banka raporu");
 inline const QString kDataControl = QStringLiteral("veri kontrol");
 
 // Screens opened without a rights check of their own, registered under these names:
-// the quick-sale screen (F12 on the main menu) and the notes screen (arguments "key" and
-// "kind": the owning record's key and kind, 999999999 and "Genel" for the general notes).
+// the quick-sale screen (F12 on the main menu) and the notes screen (its request names the
+// owning record's key and kind, 999999999 and "Genel" for the general notes).
 inline const QString kQuickSale = QStringLiteral("hizlisatis");
 inline const QString kNotes = QStringLiteral("notlar");
 

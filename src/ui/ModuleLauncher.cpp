@@ -1,7 +1,6 @@
 #include "ui/ModuleLauncher.h"
 
 #include "foundation/Refusal.h"
-#include "foundation/ScreenEntryCheck.h"
 #include "shell/ModuleAdmission.h"
 #include "ui/ModuleScreen.h"
 
@@ -37,20 +36,13 @@ int openWithoutRightsCheck(Session& session, QWidget* parent, const ScreenReques
     return openRegistered(session, parent, request);
 }
 
-bool launchScreen(Session& session, QWidget* parent, const QString& module, const QVariantMap& arguments, const QString& entryModule)
+std::optional<int> openScreen(Session& session, QWidget* parent, const ScreenRequest& request, EntryRight entry)
 {
-    if (!screenAvailable(module))
-        return false;
-    const ScreenRequest request{module, arguments};
-    if (entryModule == module) {
-        // The module's own entry right (and, for invoices and waybills, the busy flag).
-        OpenModule(session, session.db(), parent, request);
-        return true;
-    }
-    if (!entryModule.isEmpty())
-        ScreenEntryCheck::require(session.db(), session.context(), entryModule);
-    openWithoutRightsCheck(session, parent, request);
-    return true;
+    if (!screenAvailable(request.module))
+        return std::nullopt;
+    if (entry == EntryRight::Checked)
+        return OpenModule(session, session.db(), parent, request);
+    return openRegistered(session, parent, request);
 }
 
 void enableWhenRegistered(ScreenCommand& command, const QString& module)

@@ -1,10 +1,15 @@
 #pragma once
 
-// Opening module screens by module name, as the main menu and every "Hızlı Menu" do.
+// Opening screens with their rights, as the main menu, every "Hızlı Menu" and every screen's
+// commands do.
 //
-//   // A menu item, a button or a screen's own command that opens another module
-//   // (the entry right first; "fatura"/"irsaliye" also set the context's busy flag):
-//   prg::ui::OpenModule(session, session.db(), this, {u"fatura"_s, {{u"account"_s, code}}});
+//   // A command that opens another module's screen after that module's entry right
+//   // ("fatura"/"irsaliye" also set the context's busy flag):
+//   ui::openScreen(session(), this, documents::OpenInvoice{.account = code}, ui::EntryRight::Checked);
+//   // ... or without a rights check of its own:
+//   ui::openScreen(session(), this, accounts::OpenAccountStatement{.account = code}, ui::EntryRight::Unchecked);
+//   // A command shown disabled until the screen it opens is part of the program:
+//   ui::enableWhenRegistered<documents::OpenInvoice>(command);
 //
 //   // "Hızlı Menu": nothing to do in a module screen. The main menu installs the launcher
 //   // into the kit (ModuleScreen::setQuickMenuLauncher) for the whole run, so every module
@@ -12,11 +17,10 @@
 //   // choice yourself (a test, a screen with its own list):
 //   prg::ui::QuickMenuLauncher::launch(session, this, u"stok"_s);
 //
-// Both throw prg::Refusal with the program's message when the user may not open the screen
+// They throw prg::Refusal with the program's message when the user may not open the screen
 // ("Bu Ekrana Girmeye Yetkili Değilsiniz", the busy-document texts); run them inside a
-// command (ModuleScreen commands, runGuarded) so that the message is shown. Screens are
-// found in prg::ui::ScreenOpener; a module whose screen is not registered yet opens
-// nothing and says so (kScreenNotReady).
+// command (ModuleScreen commands, runGuarded) so that the message is shown. Screens are found
+// in ScreenOpener (ui/ScreenOpener.h).
 
 #include "foundation/Session.h"
 #include "ui/ScreenOpener.h"
@@ -32,9 +36,8 @@ namespace prg::ui {
 
 class ScreenCommand;
 
-// Shown (as a message and as the tooltip of a disabled menu item) for a module whose screen
-// is not part of the program yet.
-inline const QString kScreenNotReady = QStringLiteral("Bu ekran henüz programa eklenmedi.");
+// Whether an opening checks the entry right of the module it opens first.
+enum class EntryRight { Checked, Unchecked };
 
 // True when a screen is registered for `module`.
 bool screenAvailable(const QString& module);
@@ -46,18 +49,34 @@ bool screenAvailable(const QString& module);
 int OpenModule(Session& session, db::Database& rightsDb, QWidget* parent, const ScreenRequest& request);
 
 // Opens a registered screen without a rights check (the main menu's F12 quick sale and
-// "Acıklama-Not" open so). Throws Refusal(kScreenNotReady) when it is not registered.
+// "Acıklama-Not" open so, and screens their own helpers). Throws Refusal(kScreenNotReady) when
+// it is not registered.
 int openWithoutRightsCheck(Session& session, QWidget* parent, const ScreenRequest& request);
+template <TypedRequest R>
+int openWithoutRightsCheck(Session& session, QWidget* parent, const R& request)
+{
+    return openWithoutRightsCheck(session, parent, toScreenRequest(request));
+}
 
-// A command's opening of another module's screen: with `entryModule` equal to the module, the
-// module's entry right (and the busy flag of invoices and waybills) first; another
-// `entryModule` is checked as that module's entry right; empty: no check. Returns false when
-// no screen is registered for the module; throws the launcher's Refusal when refused.
-bool launchScreen(Session& session, QWidget* parent, const QString& module, const QVariantMap& arguments,
-                  const QString& entryModule);
+// A command's opening of another module's screen: nothing at all (no rights check, no message)
+// when no screen is registered for the module, as its command is shown disabled then; with
+// EntryRight::Checked the module's entry right on the session's connection first (and, for
+// invoices and waybills, the busy flag). Returns the screen's dialog result.
+std::optional<int> openScreen(Session& session, QWidget* parent, const ScreenRequest& request, EntryRight entry);
+template <TypedRequest R>
+std::optional<int> openScreen(Session& session, QWidget* parent, const R& request, EntryRight entry)
+{
+    return openScreen(session, parent, toScreenRequest(request), entry);
+}
 
-// A command that opens another module's screen: enabled only when that screen is registered.
+// A command that opens another module's screen: shown but never enabled, with kScreenNotReady
+// as its tip, while no screen is registered for the module.
 void enableWhenRegistered(ScreenCommand& command, const QString& module);
+template <TypedRequest R>
+void enableWhenRegistered(ScreenCommand& command)
+{
+    enableWhenRegistered(command, R::module());
+}
 
 // QuickMenuLauncher: runs a "Hızlı Menu" choice on the session's connection.
 //  - "Kapat": ends the program through the hook the main menu installed (it asks

@@ -212,8 +212,8 @@ TEST_F(AccountMovementsTest, SourceScreenVoucherAndContactLinks)
     const std::optional<SourceScreen> s = sourceScreenOf(row(ftr));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->module, u"fatura"_s);
-    EXPECT_EQ(s->arguments.value(u"key"_s).toLongLong(), 1);
-    EXPECT_TRUE(s->arguments.value(u"viewer"_s).toBool());
+    EXPECT_EQ(s->key, 1);
+    EXPECT_EQ(s->account, u"S1"_s);
     EXPECT_EQ(sourceScreenOf(row(irs))->module, u"irsaliye"_s);
     EXPECT_FALSE(sourceScreenOf(row(vr)));
 

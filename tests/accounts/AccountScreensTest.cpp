@@ -8,6 +8,8 @@
 #include "accounts/screens/Tfrm_cari_hareket.h"
 #include "accounts/screens/Tfrm_firma_girisi.h"
 #include "app/AllScreens.h"
+#include "accounts/screens/Open.h"
+#include "admin/screens/Open.h"
 #include "ui/ScreenOpener.h"
 #include "shell/screens/Tfrm_eleman_ara.h"
 #include "shell/screens/Tfrm_farkliolan.h"
@@ -319,7 +321,7 @@ TEST_F(AccountScreensTest, MovementScreenRefusesOtherKindsAndTransfers)
     addMovement(u"A"_s, 5, 0, u"C.Hareket"_s, u"USD"_s, QDate(2026, 1, 3));
 
     std::unique_ptr<QDialog> created =
-        ui::ScreenOpener::instance().create(session(), nullptr, {u"cari hareket"_s, {{u"account"_s, u"A"_s}}});
+        ui::ScreenOpener::instance().create(session(), nullptr, OpenAccountMovements{u"A"_s});
     auto* screen = qobject_cast<Tfrm_cari_hareket*>(created.get());
     ASSERT_TRUE(screen);
     EXPECT_EQ(boxes().texts(), QStringList{movementtexts::kManyCurrencies});
@@ -519,9 +521,9 @@ TEST_F(AccountScreensTest, TheNotesCommandsOpenTheNotesScreenOfTheCardAndTheMove
 {
     const qint64 key = addCard(u"K1"_s);
     const qint64 movement = addMovement(u"K1"_s, 10, 0);
-    std::vector<QVariantMap> opened;
-    ui::ScreenOpener::instance().add(u"notlar"_s, [&](Session&, QWidget*, const ui::ScreenRequest& request) {
-        opened.push_back(request.arguments);
+    std::vector<admin::OpenNotes> opened;
+    ui::ScreenOpener::instance().add<admin::OpenNotes>([&](Session&, QWidget*, const admin::OpenNotes& request) {
+        opened.push_back(request);
         return std::make_unique<QDialog>();
     });
     Tfrm_firma_girisi cardScreen(session(), nullptr, {u"K1"_s, false});
@@ -533,9 +535,9 @@ TEST_F(AccountScreensTest, TheNotesCommandsOpenTheNotesScreenOfTheCardAndTheMove
         notes->trigger();
     }
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].value(u"key"_s).toLongLong(), key);
-    EXPECT_EQ(opened[0].value(u"kind"_s).toString(), u"Cari"_s);
-    EXPECT_EQ(opened[1].value(u"key"_s).toLongLong(), movement);
-    EXPECT_EQ(opened[1].value(u"kind"_s).toString(), u"C.Hareket"_s);
+    EXPECT_EQ(opened[0].key, key);
+    EXPECT_EQ(opened[0].kind, u"Cari"_s);
+    EXPECT_EQ(opened[1].key, movement);
+    EXPECT_EQ(opened[1].kind, u"C.Hareket"_s);
     EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 }

@@ -455,8 +455,7 @@ TEST_F(InvoiceScreenTest, ViewerModeRefusesNewChangeAndCancel)
     first.close();
     boxes().clear();
 
-    std::unique_ptr<QDialog> opened = ui::ScreenOpener::instance().create(
-        session(), nullptr, {u"fatura"_s, {{u"key"_s, key}, {u"viewer"_s, true}}});
+    std::unique_ptr<QDialog> opened = ui::ScreenOpener::instance().create(session(), nullptr, OpenInvoice{.key = key, .viewer = true});
     auto* viewer = qobject_cast<Tfrm_fatura*>(opened.get());
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(activate(viewer));
@@ -471,10 +470,13 @@ TEST_F(InvoiceScreenTest, ViewerModeRefusesNewChangeAndCancel)
 
 TEST_F(InvoiceScreenTest, AccountCardPresetStartsTheInvoiceAndClosesWhenAbandoned)
 {
-    QVariantMap preset{{u"CARIKOD"_s, u"C1"_s}, {u"CARIUNVAN"_s, u"ŞAHİN TİCARET"_s}, {u"FKAPALIACIK"_s, u"KAPALI"_s}};
-    std::unique_ptr<QDialog> opened = ui::ScreenOpener::instance().create(
-        session(), nullptr,
-        {u"fatura"_s, {{u"account"_s, u"C1"_s}, {u"new"_s, true}, {u"invoiceKind"_s, u"purchase"_s}, {u"preset"_s, preset}}});
+    InvoicePreset preset;
+    preset.kind = PresetKind::Purchase;
+    preset.account = u"C1"_s;
+    preset.title = u"ŞAHİN TİCARET"_s;
+    preset.paymentKindText = u"KAPALI"_s;
+    std::unique_ptr<QDialog> opened =
+        ui::ScreenOpener::instance().create(session(), nullptr, OpenInvoice{.startNew = true, .account = u"C1"_s, .preset = preset});
     auto* screen = qobject_cast<Tfrm_fatura*>(opened.get());
     ASSERT_TRUE(screen);
     ASSERT_TRUE(activate(screen));
@@ -490,4 +492,55 @@ TEST_F(InvoiceScreenTest, AccountCardPresetStartsTheInvoiceAndClosesWhenAbandone
     QTest::keyClick(screen, Qt::Key_F3);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+}
+
+TEST_F(InvoiceScreenTest, TheLookUpsOfOtherSubsystemsOpenThroughTheOpener)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    typeLine(screen, u"A"_s, u"1"_s);
+    screen.lineGrid()->moveTo(0, u"STOKKODU"_s);
+    ASSERT_EQ(screen.lineGrid()->currentRow(), 0);
+
+    // Each command opens the other subsystem's dialog over the invoice (closed again here).
+    struct Case {
+        QString command;
+        QString dialog; // class, then caption
+    };
+    const Case cases[] = {
+        {u"Malzeme Adı Arama"_s, u"prg::stock::StockItemSearch Malzeme Adı  Ara"_s},
+        {u"Malzeme Kodu Arama"_s, u"prg::stock::StockItemSearch Stok Kodu  Ara"_s},
+        {u"Malzeme Arama"_s, u"prg::stock::Tfrm_like_arama"_s},
+        {u"Stok Hareketleri"_s, u"prg::stock::Tfrm_stokdetayi"_s},
+        {u"Carı Tüm Stok Hareketleri"_s, u"prg::stock::Tfrm_stokdetayi"_s},
+        {u"Banka Arama"_s, u"prg::treasury::BankAccountSearch Banka Arama"_s},
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        onNextModal([&](QWidget* w) {
+            shown = QString::fromLatin1(w->metaObject()->className());
+            if (c.dialog.contains(u' '))
+                shown += u' ' + w->windowTitle();
+        });
+        ASSERT_TRUE(screen.action(c.command)) << c.command.toStdString();
+        screen.action(c.command)->trigger();
+        EXPECT_EQ(shown, c.dialog) << c.command.toStdString();
+    }
+
+    // The detailed search is one dialog per invoice screen, kept between openings.
+    QWidget* first = nullptr;
+    QWidget* second = nullptr;
+    onNextModal([&](QWidget* w) { first = w; });
+    screen.action(u"Malzeme Arama"_s)->trigger();
+    onNextModal([&](QWidget* w) { second = w; });
+    screen.action(u"Malzeme Arama"_s)->trigger();
+    EXPECT_TRUE(first && first == second && first->parent() == &screen);
+
+    // The account's movement list, captioned with its title.
+    QString summary;
+    onNextModal([&](QWidget* w) { summary = w->windowTitle(); });
+    screen.findChild<QPushButton*>(u"accountSummary"_s)->click();
+    EXPECT_EQ(summary, u"ŞAHİN TİCARET  Cari Hareket Detayı"_s);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 }

@@ -9,6 +9,10 @@
 #include "ui/WidgetMessages.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +87,72 @@ TEST_F(LauncherTest, EntryRightDecidesWhetherTheScreenOpens)
         EXPECT_EQ(screens.opened.size(), c.opens ? 1u : 0u) << (c.right ? c.right->toStdString() : "no row");
         EXPECT_EQ(shown, c.opens ? QString() : kRefused);
     }
+}
+
+// Requests as a subsystem's screens/Open.h declares them.
+struct OpenCashSample {
+    static QString module() { return u"kasa"_s; }
+    QString account;
+    bool accountRows = false;
+};
+struct OpenChequeSample {
+    static QString module() { return u"cek"_s; }
+};
+struct PickSample {
+    static QString module() { return u"ornek arama"_s; }
+    using Result = std::optional<QString>;
+    QString preset;
+};
+
+TEST_F(LauncherTest, TypedRequestsReachTheirScreenAfterTheRightTheCallerAsks)
+{
+    std::vector<OpenCashSample> opened;
+    ui::ScreenOpener::instance().add<OpenCashSample>([&](Session&, QWidget*, const OpenCashSample& r) {
+        opened.push_back(r);
+        auto d = std::make_unique<QDialog>();
+        QTimer::singleShot(0, d.get(), &QDialog::reject);
+        return d;
+    });
+    struct Case {
+        QString right;
+        EntryRight entry;
+        bool opens;
+    };
+    for (const Case& c : {Case{u"E"_s, EntryRight::Checked, true}, Case{u"H"_s, EntryRight::Checked, false},
+                          Case{u"H"_s, EntryRight::Unchecked, true}}) {
+        setEntryRight(u"kasa"_s, c.right);
+        opened.clear();
+        const QString shown = run([&] { openScreen(session(), nullptr, OpenCashSample{u"C1"_s, true}, c.entry); });
+        EXPECT_EQ(shown, c.opens ? QString() : kRefused);
+        ASSERT_EQ(opened.size(), c.opens ? 1u : 0u);
+        if (c.opens)
+            EXPECT_TRUE(opened.front().account == u"C1"_s && opened.front().accountRows);
+    }
+
+    // By name alone (the menus): the screen gets its request's defaults.
+    setEntryRight(u"kasa"_s, u"E"_s);
+    opened.clear();
+    EXPECT_EQ(run([&] { OpenModule(session(), db(), nullptr, {u"kasa"_s, {}}); }), QString());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened.front().account.isEmpty() && !opened.front().accountRows);
+
+    // A module without a screen opens nothing and asks for no right; its command is disabled.
+    setEntryRight(u"cek"_s, std::nullopt);
+    EXPECT_EQ(run([&] { EXPECT_FALSE(openScreen(session(), nullptr, OpenChequeSample{}, EntryRight::Checked)); }), QString());
+
+    // A request of another type for a registered module is the caller's fault, never a screen.
+    EXPECT_THROW(ui::ScreenOpener::instance().create(session(), nullptr, ui::ScreenRequest{u"kasa"_s, PickSample{}}),
+                 std::invalid_argument);
+}
+
+TEST_F(LauncherTest, ALookUpGivesBackItsResultAndSaysSoWhenItIsMissing)
+{
+    EXPECT_EQ(run([&] { ui::pick(session(), nullptr, PickSample{}); }), kScreenNotReady);
+    ui::ScreenOpener::instance().addPicker<PickSample>([](Session&, QWidget*, const PickSample& r) {
+        return r.preset.isEmpty() ? std::nullopt : std::optional<QString>(r.preset + u"!"_s);
+    });
+    EXPECT_EQ(ui::pick(session(), nullptr, PickSample{u"A"_s}), std::optional<QString>(u"A!"_s));
+    EXPECT_EQ(ui::pick(session(), nullptr, PickSample{}), std::nullopt);
 }
 
 TEST_F(LauncherTest, MenuItemSetsTheBusyFlagFromTheNewestDocumentOfTheCompany)

@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "foundation/Refusal.h"
+#include "admin/screens/Open.h"
 #include "ui/ModuleLauncher.h"
 #include "shell/screens/Tfrm_menu.h"
 
@@ -250,9 +251,10 @@ TEST_F(MenuTest, QuickSaleAndGeneralNotesOpenWithoutARightsRow)
     press(Qt::Key_F12);
     press(QKeySequence(u"Ctrl+N"_s));
     ASSERT_EQ(screens.modules(), (QStringList{u"hizlisatis"_s, u"notlar"_s}));
-    const QVariantMap& args = screens.opened[1].request.arguments;
-    EXPECT_EQ(args.value(u"key"_s).toLongLong(), 999999999);
-    EXPECT_EQ(args.value(u"kind"_s).toString(), u"Genel"_s);
+    const auto* notes = screens.opened[1].request.as<admin::OpenNotes>();
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->key, 999999999);
+    EXPECT_EQ(notes->kind, u"Genel"_s);
     EXPECT_TRUE(boxes().empty());
 }
 

@@ -37,7 +37,7 @@ public:
 
     void add(const QString& module)
     {
-        ui::ScreenOpener::instance().add(module, [this](Session& s, QWidget* parent, const ui::ScreenRequest& r) {
+        ui::ScreenOpener::instance().addFactory(module, [this](Session& s, QWidget* parent, const ui::ScreenRequest& r) {
             opened.push_back({r, s.context().newInvoiceBusy, s.context().newWaybillBusy, parent});
             auto dialog = std::make_unique<QDialog>(parent);
             dialog->setObjectName(QStringLiteral("standIn:") + r.module);

@@ -1,6 +1,7 @@
 #include "StockFixtures.h"
 
 #include "app/AllScreens.h"
+#include "stock/screens/Open.h"
 #include "ui/ScreenOpener.h"
 #include "stock/StockCard.h"
 #include "stock/screens/Tfrm_stokadi_arama.h"
@@ -30,10 +31,7 @@ protected:
     {
         ui::ScreenOpener::instance().clear();
         registerAllScreens();
-        QVariantMap args;
-        if (!item.isEmpty())
-            args.insert(QStringLiteral("item"), item);
-        std::unique_ptr<QDialog> d = ui::ScreenOpener::instance().create(session(), nullptr, {QStringLiteral("stok"), args});
+        std::unique_ptr<QDialog> d = ui::ScreenOpener::instance().create(session(), nullptr, OpenStockCard{item});
         auto* card = dynamic_cast<Tfrm_stok_girisi*>(d.get());
         EXPECT_TRUE(card);
         d.release();

@@ -1,5 +1,8 @@
 #include "accounts/screens/Tfrm_cari_hareket.h"
 
+#include "accounts/screens/Open.h"
+#include "accounts/screens/OtherScreens.h"
+#include "admin/screens/Open.h"
 #include "ui/ModuleLauncher.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
 #include "accounts/screens/Tfrm_carihareket_ara.h"
@@ -13,7 +16,6 @@
 #include "accounts/screens/DoubleClick.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
-#include "shell/ModuleAdmission.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -291,26 +293,26 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
         {&statementWide, QStringLiteral("genis")}, {&statementNarrow, QStringLiteral("dar")}, {&statementDetailed, QStringLiteral("detayli")}};
     for (const auto& [command, layout] : statements) {
         command->run([this, layout] {
-            QVariantMap args{{QStringLiteral("account"), m_accountCode},
-                             {QStringLiteral("layout"), layout},
-                             {QStringLiteral("side"), m_side->text()},
-                             {QStringLiteral("from"), dateOf(m_from)},
-                             {QStringLiteral("to"), dateOf(m_to)},
-                             {QStringLiteral("order"), m_order->currentText()},
-                             {QStringLiteral("specialCode1"), m_form->label(QStringLiteral("OZELKOD1"))->text()},
-                             {QStringLiteral("specialCode2"), m_form->label(QStringLiteral("OZELKOD2"))->text()}};
-            ui::launchScreen(this->session(), this, QStringLiteral("cari ekstre"), args, QString());
+            const OpenAccountStatement statement{.account = m_accountCode,
+                                                 .layout = layout,
+                                                 .side = m_side->text(),
+                                                 .from = dateOf(m_from),
+                                                 .to = dateOf(m_to),
+                                                 .order = m_order->currentText(),
+                                                 .specialCode1 = m_form->label(QStringLiteral("OZELKOD1"))->text(),
+                                                 .specialCode2 = m_form->label(QStringLiteral("OZELKOD2"))->text()};
+            ui::openScreen(this->session(), this, statement, ui::EntryRight::Unchecked);
         });
-        ui::enableWhenRegistered(*command, QStringLiteral("cari ekstre"));
+        ui::enableWhenRegistered<OpenAccountStatement>(*command);
     }
     addCommand(QStringLiteral("Rapor (Ekstre Dar )")).menu(printMenu).guard(Action::Report)
         .run([this] { printList(QStringLiteral("carihareket_dar.frf")); });
     addCommand(QStringLiteral("Dekont Bas")).menu(printMenu).guard(Action::Report).run([this] { printVoucher(); });
     auto& movementReport = addCommand(QStringLiteral("Cari Hareket Raporları")).menu(printMenu)
         .silentGuard({Action::Special1, Action::Special2}).run([this] {
-            ui::launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"), {}, QStringLiteral("cari hareket rapor"));
+            ui::openScreen(this->session(), this, OpenAccountMovementReport{}, ui::EntryRight::Checked);
         });
-    ui::enableWhenRegistered(movementReport, QStringLiteral("cari hareket rapor"));
+    ui::enableWhenRegistered<OpenAccountMovementReport>(movementReport);
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printMenu).run([this] { list()->exportToSpreadsheet(); });
     addCommand(QStringLiteral("Raporlama")).menu(printMenu).guard(Action::Report).run([this] {
         const QString chosen = reporting::chooseReportTemplate(this, this->session().programFolder());
@@ -338,10 +340,10 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
         const std::optional<db::Row> row = shownRow();
         if (!row)
             return;
-        ui::launchScreen(this->session(), this, shell::modules::kNotes,
-                     {{QStringLiteral("key"), row->integer(u"KAYITNO")}, {QStringLiteral("kind"), QStringLiteral("C.Hareket")}}, QString());
+        ui::openScreen(this->session(), this, admin::OpenNotes{.key = row->integer(u"KAYITNO"), .kind = QStringLiteral("C.Hareket")},
+                       ui::EntryRight::Unchecked);
     });
-    ui::enableWhenRegistered(notes, shell::modules::kNotes);
+    ui::enableWhenRegistered<admin::OpenNotes>(notes);
 
     // Display: the list, locked; the currency warning and the panel.
     showList();
@@ -537,14 +539,14 @@ void Tfrm_cari_hareket::openSourceOf(int row)
     const std::optional<SourceScreen> source = sourceScreenOf(list()->model()->row(row));
     if (!source)
         return;
-    runGuarded([&] { ui::launchScreen(session(), this, source->module, source->arguments, source->module); });
+    runGuarded([&] { ui::openScreen(session(), this, sourceRequest(*source), ui::EntryRight::Checked); });
 }
 
 void Tfrm_cari_hareket::openForAccount(const QString& module)
 {
     if (m_accountCode.isEmpty())
         return;
-    ui::launchScreen(session(), this, module, {{QStringLiteral("account"), m_accountCode}, {QStringLiteral("accountRows"), true}}, module);
+    ui::openScreen(session(), this, accountRowsRequest(module, m_accountCode), ui::EntryRight::Checked);
 }
 
 void Tfrm_cari_hareket::printList(const QString& templateName)

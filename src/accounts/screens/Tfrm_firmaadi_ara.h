@@ -15,23 +15,6 @@ class QComboBox;
 
 namespace prg::accounts {
 
-// The card a caller picked with the account search.
-struct AccountChoice {
-    qint64 key = 0;      // FIRMA_KODU
-    QString code;        // CARIKOD
-    QString title;       // FIRMA_ADI
-    QString contact;     // ILGILI
-    QString ledgerCode;  // MUHASEBEKODU
-    db::Row card;        // every column of the card
-};
-
-// What a caller presets on the account search.
-struct AccountSearchPreset {
-    QString code;         // a card with this code is chosen at once when the company has it
-    QString specialCode3; // only cards with this OZELKOD3
-    AccountFilter filter = AccountFilter::All;
-};
-
 // The account search "Firma Adı Arama" (callers give it their own caption): the company's cards,
 // the record filter "Tümü", "Aktif Cari", "Pasif Cari", "Personel", "Rehber", the search column
 // ("Firma_adi" by default) and "İçindeki Kelimeyi Ara". The balance columns show only with the

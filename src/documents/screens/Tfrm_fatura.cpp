@@ -2,8 +2,7 @@
 
 #include "accounts/AccountCard.h"
 #include "ui/ModuleLauncher.h"
-#include "accounts/screens/Tfrm_cari_detay.h"
-#include "accounts/screens/Tfrm_firmaadi_ara.h"
+#include "accounts/screens/Open.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceSave.h"
 #include "documents/InvoiceSms.h"
@@ -25,12 +24,9 @@
 #include "stock/StockDetail.h"
 #include "stock/StockPicture.h"
 #include "stock/StockTotals.h"
-#include "stock/screens/Tfrm_like_arama.h"
-#include "stock/screens/Tfrm_stokadi_arama.h"
-#include "stock/screens/Tfrm_stokdetayi.h"
-#include "stock/screens/Tfrm_stokhareketi2_arama.h"
-#include "stock/screens/Tfrm_stokkodu_arama.h"
-#include "treasury/screens/BankAccountSearch.h"
+#include "admin/screens/Open.h"
+#include "stock/screens/Open.h"
+#include "treasury/screens/Open.h"
 #include "ui/DataGrid.h"
 #include "ui/LineGrid.h"
 #include "ui/RecordForm.h"
@@ -203,15 +199,17 @@ private:
 
 // ---------------------------------------------------------------- building
 
-Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& arguments)
+Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const OpenInvoice& request)
     : ModuleScreen(session, invoiceInfo(), parent)
     , m_sink(std::make_unique<InvoiceLineSink>(*this))
     , m_today(QDate::currentDate())
 {
     setObjectName(QStringLiteral("Tfrm_fatura"));
-    m_preset = InvoicePreset::fromArguments(arguments);
-    m_viewer = arguments.value(QStringLiteral("viewer")).toBool();
-    m_startNew = !m_viewer && (m_preset.kind != PresetKind::None || arguments.value(QStringLiteral("new")).toBool());
+    m_preset = request.preset;
+    if (m_preset.account.trimmed().isEmpty())
+        m_preset.account = request.account;
+    m_viewer = request.viewer;
+    m_startNew = !m_viewer && (m_preset.kind != PresetKind::None || request.startNew);
     m_settings = invoiceSettingsMap().read(parameters());
     m_barcodeMode = m_settings.barcodeMode;
     // Another user is entering a new invoice: this screen lists only what it starts itself.
@@ -227,7 +225,7 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& a
     resize(1280, 860);
     connect(this, &ModuleScreen::stateChanged, this, [this](bool editing) { setLocked(!editing); });
 
-    const qint64 key = arguments.value(QStringLiteral("key")).toLongLong();
+    const qint64 key = request.key;
     if (key > 0) {
         showInvoice(key);
         refreshInvoiceCount();
@@ -508,7 +506,6 @@ void Tfrm_fatura::buildLines()
     }
     body()->addWidget(status);
 
-    m_detailedSearch = new stock::Tfrm_like_arama(session(), this);
 }
 
 void Tfrm_fatura::buildCommands()
@@ -549,10 +546,9 @@ void Tfrm_fatura::buildCommands()
                               .button(QStringLiteral("Fatura Ara"))
                               .when(ui::CommandState::WhileLocked)
                               .run([this] {
-                                  ui::launchScreen(session(), this, QStringLiteral("fatura arama"),
-                                                         {{QStringLiteral("field"), m_settings.documentSearchField}}, QString());
+                                  ui::openScreen(session(), this, SearchInvoices{m_settings.documentSearchField}, ui::EntryRight::Unchecked);
                               });
-    ui::enableWhenRegistered(invoiceSearch, QStringLiteral("fatura arama"));
+    ui::enableWhenRegistered<SearchInvoices>(invoiceSearch);
     addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {
         openItemSearch(true);
     });
@@ -583,11 +579,10 @@ void Tfrm_fatura::buildCommands()
                               const int row = m_lines->currentRow();
                               if (row < 0)
                                   return;
-                              ui::launchScreen(session(), this, QStringLiteral("stok fiyatlari"),
-                                                     {{QStringLiteral("item"), m_lines->line(row).text(QStringLiteral("STOKKODU"))}},
-                                                     QString());
+                              ui::openScreen(session(), this, stock::OpenItemPrices{m_lines->line(row).text(QStringLiteral("STOKKODU"))},
+                                                   ui::EntryRight::Unchecked);
                           });
-    ui::enableWhenRegistered(allPrices, QStringLiteral("stok fiyatlari"));
+    ui::enableWhenRegistered<stock::OpenItemPrices>(allPrices);
     addCommand(QStringLiteral("Stok Resmini Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)).menu(stockMenu).run([this] {
         showItemPicture();
     });
@@ -597,12 +592,12 @@ void Tfrm_fatura::buildCommands()
                               const int row = m_lines->currentRow();
                               if (row < 0)
                                   return;
-                              ui::launchScreen(session(), this, QStringLiteral("notlar"),
-                                                     {{QStringLiteral("kind"), QStringLiteral("Stok")},
-                                                      {QStringLiteral("code"), m_lines->line(row).text(QStringLiteral("STOKKODU"))}},
-                                                     QString());
+                              ui::openScreen(session(), this,
+                                                   admin::OpenNotes{.kind = QStringLiteral("Stok"),
+                                                                    .code = m_lines->line(row).text(QStringLiteral("STOKKODU"))},
+                                                   ui::EntryRight::Unchecked);
                           });
-    ui::enableWhenRegistered(itemNotes, QStringLiteral("notlar"));
+    ui::enableWhenRegistered<admin::OpenNotes>(itemNotes);
 
     addCommand(QStringLiteral("Tüm Faturaları Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F))
         .menu(operations)
@@ -629,9 +624,9 @@ void Tfrm_fatura::buildCommands()
                              .menu(operations)
                              .guard(Action::Special2)
                              .run([this] {
-                                 ui::launchScreen(session(), this, QStringLiteral("coklu irsaliye faturalastirma"), {}, QString());
+                                 ui::openScreen(session(), this, OpenWaybillsToInvoice{}, ui::EntryRight::Unchecked);
                              });
-    ui::enableWhenRegistered(manyWaybills, QStringLiteral("coklu irsaliye faturalastirma"));
+    ui::enableWhenRegistered<OpenWaybillsToInvoice>(manyWaybills);
     addCommand(QStringLiteral("Kdv Düş"), QKeySequence(Qt::CTRL | Qt::Key_Q)).menu(operations).when(ui::CommandState::WhileEditing).run([this] {
         editCurrentLine([](RowValues& line) { removeVatFromPrice(line); });
     });
@@ -653,17 +648,14 @@ void Tfrm_fatura::buildCommands()
                              const RowValues h = headerValues();
                              if (h.text(QStringLiteral("FATURANO")).trimmed().isEmpty() || h.text(QStringLiteral("CARIKOD")).trimmed().isEmpty())
                                  return;
-                             ui::launchScreen(session(), this, QStringLiteral("aktarma"),
-                                                    {{QStringLiteral("source"), QStringLiteral("Fatura")}, {QStringLiteral("key"), m_key}},
-                                                    QString());
+                             ui::openScreen(session(), this, OpenDocumentTransfer{QStringLiteral("Fatura"), m_key}, ui::EntryRight::Unchecked);
                          });
-    ui::enableWhenRegistered(transfer, QStringLiteral("aktarma"));
+    ui::enableWhenRegistered<OpenDocumentTransfer>(transfer);
     auto& notes = addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(operations).run([this] {
         if (m_key > 0)
-            ui::launchScreen(session(), this, QStringLiteral("notlar"),
-                                   {{QStringLiteral("key"), m_key}, {QStringLiteral("kind"), QStringLiteral("Fatura")}}, QString());
+            ui::openScreen(session(), this, admin::OpenNotes{.key = m_key, .kind = QStringLiteral("Fatura")}, ui::EntryRight::Unchecked);
     });
-    ui::enableWhenRegistered(notes, QStringLiteral("notlar"));
+    ui::enableWhenRegistered<admin::OpenNotes>(notes);
     addCommand(QStringLiteral("Fatura Hareket Tablosuna Git"), QKeySequence(Qt::CTRL | Qt::Key_G)).menu(operations).run([this] {
         m_tabs->setCurrentIndex(0);
         m_lines->view()->setFocus();
@@ -695,13 +687,13 @@ void Tfrm_fatura::buildCommands()
                                        std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)}})
         addCommand(caption, key).menu(printing).guard(Action::Report).run([this] { chooseReport(); });
     auto& invoiceReports = addCommand(QStringLiteral("Fatura Raporları")).menu(printing).run([this] {
-        ui::launchScreen(session(), this, QStringLiteral("fatura rapor"), {}, QStringLiteral("fatura rapor"));
+        ui::openScreen(session(), this, OpenInvoiceList{}, ui::EntryRight::Checked);
     });
-    ui::enableWhenRegistered(invoiceReports, QStringLiteral("fatura rapor"));
+    ui::enableWhenRegistered<OpenInvoiceList>(invoiceReports);
     auto& lineReports = addCommand(QStringLiteral("Fatura Hareket Raporları"), QKeySequence(Qt::SHIFT | Qt::Key_F1)).menu(printing).run([this] {
-        ui::launchScreen(session(), this, QStringLiteral("fatura hareket raporu"), {}, QStringLiteral("fatura hareket raporu"));
+        ui::openScreen(session(), this, OpenInvoiceLineReport{}, ui::EntryRight::Checked);
     });
-    ui::enableWhenRegistered(lineReports, QStringLiteral("fatura hareket raporu"));
+    ui::enableWhenRegistered<OpenInvoiceLineReport>(lineReports);
 
     // The second row of buttons.
     auto* row = new QHBoxLayout();
@@ -1129,11 +1121,10 @@ void Tfrm_fatura::lookUpAccount()
     if (!isEditing() || m_key <= 0)
         return;
     const bool isNew = invoiceState() == kNewInvoice;
-    accounts::AccountSearchPreset preset;
+    accounts::PickAccount search{QStringLiteral("Fatura İçin Müşteri-Firma Seciniz"), {}};
     if (isNew)
-        preset.specialCode3 = m_settings.accountSearchFilter;
-    const std::optional<accounts::AccountChoice> choice =
-        accounts::pickAccount(session(), this, QStringLiteral("Fatura İçin Müşteri-Firma Seciniz"), preset);
+        search.preset.specialCode3 = m_settings.accountSearchFilter;
+    const std::optional<accounts::AccountChoice> choice = ui::pick(session(), this, search);
     if (!choice)
         return;
     QString autoItem;
@@ -1435,7 +1426,7 @@ void Tfrm_fatura::askManagerCode()
 
 std::optional<BankAccount> Tfrm_fatura::pickBank()
 {
-    const std::optional<treasury::BankAccountChoice> c = treasury::pickBankAccount(session(), this);
+    const std::optional<treasury::BankAccountChoice> c = ui::pick(session(), this, treasury::PickBankAccount{});
     if (!c)
         return std::nullopt;
     return BankAccount{c->code, c->name, c->currency};
@@ -1452,7 +1443,7 @@ void Tfrm_fatura::openStockDetail(int which)
     const int row = m_lines->currentRow();
     const QString item = row >= 0 ? m_lines->line(row).text(QStringLiteral("STOKKODU")).trimmed() : QString();
     const QString account = m_top->text(QStringLiteral("CARIKOD")).trimmed();
-    stock::Tfrm_stokdetayi::Options o;
+    stock::OpenStockDetail o;
     if (which == 0 || which == 2) {
         if (item.isEmpty())
             return;
@@ -1465,8 +1456,7 @@ void Tfrm_fatura::openStockDetail(int which)
     }
     o.document = m_sink.get();
     o.account = account;
-    stock::Tfrm_stokdetayi detail(session(), o, this);
-    detail.exec();
+    ui::openWithoutRightsCheck(session(), this, o);
     refreshLineCount();
 }
 
@@ -1475,19 +1465,15 @@ void Tfrm_fatura::openItemSearch(bool byName)
     if (!isEditing() || m_key <= 0)
         return;
     closeCellEditor();
-    stock::StockItemSearch::Options o;
+    stock::SearchItem o;
+    o.byName = byName;
     o.document = m_sink.get();
     o.searchColumn = m_settings.barcodeSearchColumn;
     if (m_settings.waybillOnAccountChoice == QLatin1String("E"))
         o.contains = true;
     if (!m_settings.priceFormat.isEmpty())
         o.priceFormat = m_settings.priceFormat;
-    std::unique_ptr<stock::StockItemSearch> dialog;
-    if (byName)
-        dialog = std::make_unique<stock::Tfrm_stokadi_arama>(session(), o, this);
-    else
-        dialog = std::make_unique<stock::Tfrm_stokkodu_arama>(session(), o, this);
-    const QString key = dialog->choose();
+    const QString key = ui::pick(session(), this, o);
     const int current = m_lines->currentRow();
     if (key == QLatin1String("-1")) {
         // A cancelled look-up cancels the line being entered.
@@ -1519,20 +1505,19 @@ void Tfrm_fatura::openDetailedSearch()
     if (!ensureLineForPick())
         return;
     const int row = m_lines->currentRow();
-    if (!m_detailedSearch->open(*m_sink) && row >= 0 && row < m_lines->lineCount() && m_lines->isNew(row)
+    if (!ui::pick(session(), this, stock::SearchItemInDetail{m_sink.get()}) && row >= 0 && row < m_lines->lineCount() && m_lines->isNew(row)
         && m_lines->line(row).text(QStringLiteral("STOKKODU")).trimmed().isEmpty())
         m_lines->revertLine(row);
 }
 
 void Tfrm_fatura::findFromStockMovement()
 {
-    stock::Tfrm_stokhareketi2_arama search(session(), this);
-    const QString key = search.choose();
-    if (key == QLatin1String("-1") || !search.chosenRow())
+    const std::optional<db::Row> movement = ui::pick(session(), this, stock::FindDocumentByMovement{});
+    if (!movement)
         return;
-    if (search.chosenRow()->text(u"ISLEMCINSI") != stock::kKindInvoice)
+    if (movement->text(u"ISLEMCINSI") != stock::kKindInvoice)
         throw Refusal(QStringLiteral("Seçilen Stok Hareketi Bir Faturaya Ait Değil."));
-    showInvoice(key.toLongLong());
+    showInvoice(movement->text(u"STOKHAREKETKODU").toLongLong());
 }
 
 void Tfrm_fatura::showItemPicture()
@@ -1592,8 +1577,7 @@ void Tfrm_fatura::chooseReport()
 
 void Tfrm_fatura::openAccountCards()
 {
-    ui::launchScreen(session(), this, QStringLiteral("cari"),
-                           {{QStringLiteral("account"), m_top->text(QStringLiteral("CARIKOD")).trimmed()}}, QStringLiteral("cari"));
+    ui::openScreen(session(), this, accounts::OpenAccountCard{m_top->text(QStringLiteral("CARIKOD")).trimmed()}, ui::EntryRight::Checked);
 }
 
 void Tfrm_fatura::openAccountSummary()
@@ -1602,8 +1586,7 @@ void Tfrm_fatura::openAccountSummary()
     const QString code = m_top->text(QStringLiteral("CARIKOD")).trimmed();
     if (code.isEmpty())
         throw Refusal(savetexts::kAccountEmpty);
-    accounts::Tfrm_cari_detay summary(session(), code, m_top->text(QStringLiteral("CARIUNVAN")), this);
-    summary.exec();
+    ui::openWithoutRightsCheck(session(), this, accounts::ShowAccountMovements{code, m_top->text(QStringLiteral("CARIUNVAN"))});
 }
 
 void Tfrm_fatura::openAccountMovements()
@@ -1612,7 +1595,7 @@ void Tfrm_fatura::openAccountMovements()
     const QString code = m_top->text(QStringLiteral("CARIKOD")).trimmed();
     if (code.isEmpty())
         throw Refusal(savetexts::kAccountEmpty);
-    ui::launchScreen(session(), this, QStringLiteral("cari hareket"), {{QStringLiteral("account"), code}}, QString());
+    ui::openScreen(session(), this, accounts::OpenAccountMovements{code}, ui::EntryRight::Unchecked);
 }
 
 void Tfrm_fatura::openStockCards()
@@ -1620,7 +1603,7 @@ void Tfrm_fatura::openStockCards()
     // The stock card screen after its own entry right.
     const int row = m_lines->currentRow();
     const QString item = row >= 0 ? m_lines->line(row).text(QStringLiteral("STOKKODU")).trimmed() : QString();
-    ui::launchScreen(session(), this, QStringLiteral("stok"), {{QStringLiteral("item"), item}}, QStringLiteral("stok"));
+    ui::openScreen(session(), this, stock::OpenStockCard{item}, ui::EntryRight::Checked);
 }
 
 void Tfrm_fatura::editCurrentLine(const std::function<void(RowValues&)>& edit)
@@ -2122,10 +2105,9 @@ void Tfrm_fatura::appendStoredLine(db::UnitOfWork& uow, RowValues values)
 
 void registerDocumentScreens()
 {
-    ui::ScreenOpener::instance().add(
-        QStringLiteral("fatura"), [](Session& session, QWidget* parent, const ui::ScreenRequest& request) -> std::unique_ptr<QDialog> {
-            return std::make_unique<Tfrm_fatura>(session, parent, request.arguments);
-        });
+    ui::ScreenOpener::instance().add<OpenInvoice>([](Session& session, QWidget* parent, const OpenInvoice& request) {
+        return std::make_unique<Tfrm_fatura>(session, parent, request);
+    });
 }
 
 } // namespace prg::documents

@@ -4,10 +4,10 @@
 #include "documents/InvoiceEntry.h"
 #include "documents/InvoiceLineEntry.h"
 #include "documents/InvoicePosting.h"
+#include "documents/screens/Open.h"
 #include "ui/ModuleScreen.h"
 
 #include <QDate>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -24,7 +24,6 @@ class QTabWidget;
 
 namespace prg::stock {
 class DocumentLineSink;
-class Tfrm_like_arama;
 } // namespace prg::stock
 
 namespace prg::ui {
@@ -43,16 +42,11 @@ class InvoiceLineSink;
 // are those of InvoiceEntry.h, InvoiceLineEntry.h, InvoiceSave.h and the ledger; the screen
 // gathers input, runs them one command at a time and shows what they return.
 //
-// Registered as module "fatura". The request arguments it reads:
-//   "key"         the invoice to open on (KAYITNO),
-//   "viewer"      true: opened from a row the invoice wrote; no new invoice, change or cancel,
-//   "new"         true: start a new invoice at once,
-//   "invoiceKind" "sales" | "purchase" | "expense", "preset" (the account card's values) and
-//   "item"        (a stock code): see InvoicePreset.
+// Registered as module "fatura"; what it is opened with is an OpenInvoice (screens/Open.h).
 class Tfrm_fatura : public ui::ModuleScreen {
     Q_OBJECT
 public:
-    Tfrm_fatura(Session& session, QWidget* parent = nullptr, const QVariantMap& arguments = {});
+    Tfrm_fatura(Session& session, QWidget* parent = nullptr, const OpenInvoice& request = {});
     ~Tfrm_fatura() override;
 
     // ---- what the screen shows
@@ -211,7 +205,6 @@ private:
     QMenu* m_linePopup = nullptr;
     QMenu* m_pricesMenu = nullptr;
     std::vector<double> m_menuPrices;
-    stock::Tfrm_like_arama* m_detailedSearch = nullptr;
 
     // state
     RowValues m_stored;            // the current header as last read or written
@@ -239,7 +232,7 @@ private:
     QDate m_today;
 };
 
-// Registers the invoice screen with the screen registry as module "fatura".
+// Registers the invoice screen with the screen opener (OpenInvoice).
 void registerDocumentScreens();
 
 } // namespace prg::documents

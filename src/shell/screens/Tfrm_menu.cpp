@@ -8,6 +8,7 @@
 #include "shell/ModuleAdmission.h"
 #include "shell/SalesTarget.h"
 #include "shell/WebLinks.h"
+#include "admin/screens/Open.h"
 #include "ui/ModuleLauncher.h"
 #include "shell/screens/Tfrm_about.h"
 #include "ui/WidgetMessages.h"
@@ -207,8 +208,7 @@ void Tfrm_menu::buildMenuBar()
         makeUnavailable(reminder);
     // General notes open without a rights check, on the general note book's key and kind.
     QAction* notes = addItem(other, QStringLiteral("Acıklama-Not"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
-        ui::openWithoutRightsCheck(m_session, this,
-                               {kNotes, {{QStringLiteral("key"), 999999999}, {QStringLiteral("kind"), QStringLiteral("Genel")}}});
+        ui::openWithoutRightsCheck(m_session, this, admin::OpenNotes{.key = 999999999, .kind = QStringLiteral("Genel")});
     });
     if (!ui::screenAvailable(kNotes))
         makeUnavailable(notes);
