@@ -52,8 +52,8 @@ private:
 };
 
 // The account search for every screen that asks for an account (invoices, cash, bank, cheques,
-// notes, movements):
-//     if (auto a = accounts::pickAccount(session, this, u"Kasa İşlemi İçin Müşteri-Firma Seciniz"_s))
+// notes, movements); the screens of other parts reach it through the screen opener:
+//     if (auto a = ui::pick(session(), this, accounts::PickAccount{u"Kasa İşlemi İçin Müşteri-Firma Seciniz"_s}))
 //         form->setValue(u"CARIKOD"_s, a->code);
 // Nothing when the user cancels.
 std::optional<AccountChoice> pickAccount(Session& session, QWidget* parent, const QString& caption = Tfrm_firmaadi_ara::kCaption,

@@ -18,8 +18,9 @@ namespace prg::stock {
 // name (as typed, no case folding) and fills the document's current line with it through
 // DocumentLineSink::fillCurrentLine; the document posts the line itself. An invoice removes
 // the replaced item's serial numbers when it posts that line (removeReplacedItemSerials).
-// The invoice and waybill screens create it once and keep it, so it shows its last list.
-//     m_detailedSearch->open(lines);   // DocumentLineSink of the screen
+// One is kept per calling screen, so it shows its last list; the invoice and waybill screens
+// open it through the screen opener:
+//     ui::pick(session(), this, stock::SearchItemInDetail{&lines}); // DocumentLineSink of the screen
 class Tfrm_like_arama : public QDialog {
     Q_OBJECT
 public:

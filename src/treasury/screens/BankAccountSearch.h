@@ -23,7 +23,8 @@ public:
 };
 
 // The bank search for every screen that posts into a bank account (invoice "K.Kartı", bank,
-// cash and cheque screens). Nothing when the user cancels.
+// cash and cheque screens; other parts' screens through ui::pick(..., PickBankAccount{})).
+// Nothing when the user cancels.
 std::optional<BankAccountChoice> pickBankAccount(Session& session, QWidget* parent);
 
 } // namespace prg::treasury
