@@ -2,6 +2,7 @@
 
 #include "foundation/Refusal.h"
 #include "shell/ModuleAdmission.h"
+#include "ui/LookupDialog.h"
 #include "ui/ModuleScreen.h"
 
 namespace prg::ui {
@@ -51,6 +52,19 @@ void enableWhenRegistered(ScreenCommand& command, const QString& module)
     // disabled, whatever the screen's state.
     if (!screenAvailable(module))
         command.unavailable(kScreenNotReady);
+}
+
+LookupChoice chooseWithLookup(Session& session, QWidget* parent, const ScreenRequest& request)
+{
+    const std::unique_ptr<QDialog> screen = ScreenOpener::instance().create(session, parent, request);
+    auto* lookup = qobject_cast<LookupDialog*>(screen.get());
+    if (!lookup)
+        throw Refusal(kScreenNotReady);
+    LookupChoice c;
+    c.result = lookup->choose();
+    if (c.chosen())
+        c.row = lookup->chosenRow();
+    return c;
 }
 
 void QuickMenuLauncher::launch(Session& session, QWidget* from, const QString& choice)

@@ -23,6 +23,7 @@
 // in ScreenOpener (ui/ScreenOpener.h).
 
 #include "foundation/Session.h"
+#include "foundation/db/Row.h"
 #include "ui/ScreenOpener.h"
 
 #include <QString>
@@ -76,6 +77,26 @@ template <TypedRequest R>
 void enableWhenRegistered(ScreenCommand& command)
 {
     enableWhenRegistered(command, R::module());
+}
+
+// What a look-up opened by module name handed back.
+struct LookupChoice {
+    QString result = QStringLiteral("-1"); // the look-up's result: a key, or "-1" for nothing chosen
+    std::optional<db::Row> row;            // the chosen row, every column of the look-up's list
+
+    bool chosen() const { return result != QLatin1String("-1"); }
+};
+
+// Opens the look-up registered for the request's module (a ui::LookupDialog, such as "fatura
+// arama") modally over `parent` and returns what the user chose. Nothing is chosen when the user
+// cancels; a module without a registered look-up throws Refusal(kScreenNotReady).
+//   const LookupChoice c = ui::chooseWithLookup(session(), this, documents::SearchInvoices{column});
+//   if (c.chosen()) showDocument(c.result.toLongLong());
+LookupChoice chooseWithLookup(Session& session, QWidget* parent, const ScreenRequest& request);
+template <TypedRequest R>
+LookupChoice chooseWithLookup(Session& session, QWidget* parent, const R& request)
+{
+    return chooseWithLookup(session, parent, toScreenRequest(request));
 }
 
 // QuickMenuLauncher: runs a "Hızlı Menu" choice on the session's connection.

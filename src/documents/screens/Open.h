@@ -28,7 +28,8 @@ struct OpenWaybill {
     bool accountRows = false;
 };
 
-// "fatura arama": the invoice look-up.
+// "fatura arama": the invoice look-up "Fatura Arama", opened with ui::chooseWithLookup (the
+// chosen invoice's KAYITNO and its row).
 struct SearchInvoices {
     static QString module() { return QStringLiteral("fatura arama"); }
     QString field; // the field searched first (the invoice settings' document search field)
