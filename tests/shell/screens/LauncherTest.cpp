@@ -129,8 +129,9 @@ TEST_F(LauncherTest, TypedRequestsReachTheirScreenAfterTheRightTheCallerAsks)
         const QString shown = run([&] { openScreen(session(), nullptr, OpenCashSample{u"C1"_s, true}, c.entry); });
         EXPECT_EQ(shown, c.opens ? QString() : kRefused);
         ASSERT_EQ(opened.size(), c.opens ? 1u : 0u);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_TRUE(opened.front().account == u"C1"_s && opened.front().accountRows);
+        }
     }
 
     // By name alone (the menus): the screen gets its request's defaults.
