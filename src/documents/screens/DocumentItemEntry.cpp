@@ -142,8 +142,8 @@ void DocumentItemEntry::detailedSearch()
     const int row = grid->currentRow();
     // One detailed search per screen (the opener keeps it as the screen's child), so it shows its
     // last list again.
-    if (!ui::pick(m_screen.session(), &m_screen, stock::SearchItemInDetail{m_setup.sink}) && row >= 0 && row < grid->lineCount() && grid->isNew(row)
-        && grid->line(row).text(kCode).trimmed().isEmpty())
+    const bool filled = ui::pick(m_screen.session(), &m_screen, stock::SearchItemInDetail{m_setup.sink});
+    if (!filled && row >= 0 && row < grid->lineCount() && grid->isNew(row) && grid->line(row).text(kCode).trimmed().isEmpty())
         grid->revertLine(row);
 }
 
