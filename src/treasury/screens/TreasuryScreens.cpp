@@ -2,6 +2,7 @@
 
 #include "shell/ModuleAdmission.h"
 #include "shell/screens/ScreenRegistry.h"
+#include "treasury/screens/Tfrm_banka.h"
 #include "treasury/screens/Tfrm_kasa.h"
 
 #include <memory>
@@ -14,6 +15,9 @@ void registerTreasuryScreens()
     // Arguments: see TreasuryOpening (quick collection / payment, a caller's rows read-only).
     registry.add(shell::modules::kCash, [](Session& session, QWidget* parent, const shell::ScreenRequest& request) {
         return std::unique_ptr<QDialog>(new Tfrm_kasa(session, TreasuryOpening::fromArguments(request.arguments), parent));
+    });
+    registry.add(shell::modules::kBank, [](Session& session, QWidget* parent, const shell::ScreenRequest& request) {
+        return std::unique_ptr<QDialog>(new Tfrm_banka(session, TreasuryOpening::fromArguments(request.arguments), parent));
     });
 }
 

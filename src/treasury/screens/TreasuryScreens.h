@@ -2,7 +2,7 @@
 
 namespace prg::treasury {
 
-// Registers the cash screen under their module names ("kasa").
+// Registers the cash and bank screens under their module names ("kasa", "banka").
 void registerTreasuryScreens();
 
 } // namespace prg::treasury
