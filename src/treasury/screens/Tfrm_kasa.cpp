@@ -454,7 +454,7 @@ void Tfrm_kasa::rowStarted()
 
 void Tfrm_kasa::lookUpCounterpart()
 {
-    if (!isEditing() || m_preset->currentText() == kPresetExchange && isNewRow())
+    if (!isEditing() || (m_preset->currentText() == kPresetExchange && isNewRow()))
         return;
     const QString kind = m_form->text(QStringLiteral("ISLEMCINSI"));
     if (kind == kCashKindCarryOver) {
