@@ -48,7 +48,7 @@ void BM_MovementBalancePanel(benchmark::State& state)
         state,
         [&] {
             db::UnitOfWork uow(data.db());
-            benchmark::DoNotOptimize(accounts::MovementBalance(uow, QStringLiteral("SISTEM"), code, QStringLiteral("TL")));
+            benchmark::DoNotOptimize(accounts::movementPanelBalance(uow, QStringLiteral("SISTEM"), code, QStringLiteral("TL")));
             uow.commit();
         },
         [&] {

@@ -12,9 +12,13 @@ namespace prg::bench {
 
 namespace {
 
+// The large books are made once into the build's folder "bench-data", or into the folder named
+// by PRG_BENCH_DATA_DIR (several checkouts of the program can share one set of books).
 QString dataFolder()
 {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bench-data"));
+    const QString dir = qEnvironmentVariableIsSet("PRG_BENCH_DATA_DIR")
+                            ? qEnvironmentVariable("PRG_BENCH_DATA_DIR")
+                            : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bench-data"));
     QDir().mkpath(dir);
     return dir;
 }

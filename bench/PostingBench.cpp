@@ -185,5 +185,58 @@ void BM_CancelInvoice(benchmark::State& state)
 }
 BENCHMARK(BM_CancelInvoice)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The same save on a shop's server across the network: a cash sales invoice of 10 or 50 lines
+// posted through the relay, which holds every round trip for the given time (0 or 3 ms, the
+// second argument in microseconds). The floor is the same bare SQL over the same relay; the
+// round trips of one save are printed beside the time.
+void BM_PostInvoiceOnServer(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    ServerDatabase server(std::chrono::microseconds(state.range(1)));
+    server.clear({QStringLiteral("STOK"), QStringLiteral("FIRMALAR"), QStringLiteral("FATURA"), QStringLiteral("FATURAHAREKETI"),
+                  QStringLiteral("STOKHAREKETI"), QStringLiteral("CARI_HAREKET"), QStringLiteral("KASA"), QStringLiteral("TTUTARLARI")});
+    {
+        db::UnitOfWork uow(server.db());
+        uow.execute(QStringLiteral("execute block (n integer = ?) as declare i integer = 0; begin while (i < n) do begin "
+                                   "insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI, STOKACILISMIKTARI) "
+                                   "values (:i + 1, 'SISTEM', 'ST' || lpad(:i + 1, 5, '0'), 'Ürün', 100000); i = i + 1; end end"),
+                    {LargeDatabase::kItems});
+        uow.execute(QStringLiteral("execute block (n integer = ?) as declare i integer = 0; begin while (i < n) do begin "
+                                   "insert into FIRMALAR (FIRMA_KODU, SIRKETKODU, CARIKOD, FIRMA_ADI) "
+                                   "values (:i + 1, 'SISTEM', 'M' || lpad(:i + 1, 4, '0'), 'Müşteri'); i = i + 1; end end"),
+                    {LargeDatabase::kCustomers});
+        uow.commit();
+    }
+    QRandomGenerator rng(45);
+    // Every statement is prepared once per attachment: one save and one floor of this size first,
+    // not measured, as a shop's program has done long before.
+    {
+        const qint64 warm = newInvoice(server.db(), lines, rng);
+        db::UnitOfWork uow(server.db());
+        documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(warm);
+        uow.commit();
+        floorPosting(server.db(), newInvoice(server.db(), lines, rng));
+    }
+    qint64 key = 0, floorKey = 0;
+    std::uint64_t trips = 0;
+    const int iterations = measureAgainstFloor(
+        state,
+        [&] {
+            trips += roundTripsOf(server.relay(), [&] {
+                db::UnitOfWork uow(server.db());
+                documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PERGEL"), {}).post(key);
+                uow.commit();
+            });
+        },
+        [&] { floorPosting(server.db(), floorKey); },
+        [&] {
+            key = newInvoice(server.db(), lines, rng);
+            floorKey = newInvoice(server.db(), lines, rng);
+        });
+    reportRoundTrips(state, trips, iterations);
+}
+BENCHMARK(BM_PostInvoiceOnServer)->Args({10, 0})->Args({50, 0})->Args({10, 3000})->Args({50, 3000})
+    ->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 } // namespace prg::bench

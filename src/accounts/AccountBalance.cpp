@@ -2,6 +2,7 @@
 
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
+#include "ledger/Ledger.h"
 
 namespace prg::accounts {
 
@@ -45,19 +46,13 @@ Balance sumAccountMovements(db::UnitOfWork& uow, const QString& company, const Q
     return b;
 }
 
-void storeCardBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const Balance& b)
-{
-    uow.execute(QStringLiteral("update FIRMALAR set BORC = ?, ALACAK = ?, BAKIYE = ?, DURUM = ? where SIRKETKODU = ? and CARIKOD = ?"),
-                {b.debit, b.credit, b.balance, b.state, company, accountCode});
-}
-
 std::optional<Balance> AccountBalanceUpdate(db::UnitOfWork& uow, const QString& company, const QString& accountCode)
 {
     if (accountCode.trimmed().isEmpty())
         return std::nullopt;
-    const Balance b = sumAccountMovements(uow, company, accountCode);
-    storeCardBalance(uow, company, accountCode, b);
-    return b;
+    const std::map<QString, ledger::CardBalance> stored = ledger::recomputeAccounts(uow, company, {accountCode});
+    const ledger::CardBalance& b = stored.at(accountCode.trimmed());
+    return Balance{b.debit, b.credit, b.balance, b.state};
 }
 
 Balance AccountBalanceUpdateOrStop(db::UnitOfWork& uow, const QString& company, const QString& accountCode)
@@ -94,16 +89,12 @@ std::optional<CardBalance> CardBalanceRefresh(db::UnitOfWork& uow, const QString
     return out;
 }
 
-Balance MovementBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const QString& currency,
-                        const std::optional<QDateTime>& dueUntil)
+Balance movementPanelBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const QString& currency,
+                             const std::optional<QDateTime>& dueUntil)
 {
     const QString cur = currency.trimmed().isEmpty() ? QStringLiteral("TL") : currency.trimmed();
     if (accountCode.trimmed().isEmpty())
         return Balance{};
-    const Balance all = sumAccountMovements(uow, company, accountCode, cur);
-    storeCardBalance(uow, company, accountCode, all);
-    if (!dueUntil)
-        return all;
     return sumAccountMovements(uow, company, accountCode, cur, dueUntil);
 }
 

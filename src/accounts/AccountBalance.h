@@ -32,20 +32,20 @@ Balance sumAccountMovements(db::UnitOfWork& uow, const QString& company, const Q
                             const std::optional<QString>& currency = std::nullopt,
                             const std::optional<QDateTime>& dueUntil = std::nullopt);
 
-// Writes a balance into the account's card (BORC, ALACAK, BAKIYE, DURUM).
-void storeCardBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const Balance& balance);
-
-// The rule every writer of account movements runs afterwards, inside its own unit of work:
-// sums all currencies of the account's movements and writes BORC, ALACAK, BAKIYE and DURUM
-// into its card. An empty account code writes nothing and returns nothing; the caller's
-// command stops there (it throws prg::Refusal::silent()).
+// The rule every writer of account movements runs afterwards, inside its own unit of work (the
+// ledger runs it for every account a posting touched, ledger::recomputeAccounts): locks the card,
+// sums ALL currencies of the account's movements and writes BORC, ALACAK, BAKIYE (each rounded to
+// the kuruş) and DURUM into its card. This is the one form of the balance every writer stores; the
+// only other form a card holds is the card's own refresh below. An empty account code writes
+// nothing and returns nothing; the caller's command stops there (it throws prg::Refusal::silent()).
 std::optional<Balance> AccountBalanceUpdate(db::UnitOfWork& uow, const QString& company, const QString& accountCode);
 // The same for a command that stops there: an empty account code throws Refusal::silent().
 //     accounts::AccountBalanceUpdateOrStop(uow, context.companyCode, row.text(u"CARIKOD"_s));
 Balance AccountBalanceUpdateOrStop(db::UnitOfWork& uow, const QString& company, const QString& accountCode);
 
-// The card's own refresh ("Bakiye Güncelle" on the card, after a balance is closed or an
-// opening balance entered): only the movements in the card's currency (HESAPPARABIRIMI, or
+// The card's own refresh ("Bakiye Güncelle" on the account card, after a balance is closed or an
+// opening balance entered; the card screen stores this form by its own rule): only the movements
+// in the card's currency (HESAPPARABIRIMI, or
 // `defaultCurrency` when the card has none), and the unpaid document total: the customer
 // notes ("MÜŞTERİ") of the account still in the portfolio ("PORTFÖY") in `defaultCurrency`.
 // Writes BORC, ALACAK, BAKIYE, DURUM and ODENMEMISEVRAKTUTARI. Nothing for an empty code or
@@ -59,11 +59,11 @@ std::optional<CardBalance> CardBalanceRefresh(db::UnitOfWork& uow, const QString
                                               const QString& defaultCurrency);
 
 // The movement screen's balance panel: the account's movements in one currency ("TL" when
-// empty), with `dueUntil` only those due up to that moment. The card is written with the
-// balance of all the currency's rows, never with the due-only figure, so that a view filter
-// does not overwrite the account's balance. An empty code writes nothing.
-Balance MovementBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const QString& currency,
-                        const std::optional<QDateTime>& dueUntil = std::nullopt);
+// empty), with `dueUntil` only those due up to that moment. It only reads: the card keeps the
+// balance every writer stores (AccountBalanceUpdate), never a panel's one-currency or due-only
+// figure. Zero for an empty code.
+Balance movementPanelBalance(db::UnitOfWork& uow, const QString& company, const QString& accountCode, const QString& currency,
+                             const std::optional<QDateTime>& dueUntil = std::nullopt);
 
 // The running balance of a list of (debit, credit) rows in list order: row 1 is its debit
 // minus its credit, row n adds its own to row n-1's.

@@ -1,5 +1,7 @@
 #include "accounts/AccountMovements.h"
 
+#include "ledger/Ledger.h"
+
 #include "foundation/AmountInWords.h"
 #include "foundation/Numbers.h"
 #include "foundation/RecordNumbering.h"
@@ -104,17 +106,24 @@ void saveMovement(db::UnitOfWork& uow, const SignInContext& context, const RowVa
     if (isNew) {
         out.set(QStringLiteral("SIRKETKODU"), context.companyCode);
         insertRow(uow, kTable, out);
+        ledger::recomputeAccounts(uow, context.companyCode, {out.text(QStringLiteral("CARIKOD"))});
         return;
     }
     // A stored row of another type is never written here, whatever the form holds now.
     const QVariant key = out.value(QStringLiteral("KAYITNO"));
-    const std::optional<db::Row> stored =
-        uow.first(QStringLiteral("select ISLEMTURU from CARI_HAREKET where SIRKETKODU = ? and KAYITNO = ?"), {context.companyCode, key});
+    const std::optional<db::Row> stored = uow.first(
+        QStringLiteral("select ISLEMTURU, CARIKOD from CARI_HAREKET where SIRKETKODU = ? and KAYITNO = ? with lock"),
+        {context.companyCode, key});
     if (!stored)
         throw Refusal(QStringLiteral("Cari Hareket Kaydı Bulunamadı"));
     checkMovementChange(stored->text(u"ISLEMTURU"));
     out.remove(QStringLiteral("SIRKETKODU"));
     updateRow(uow, kTable, out);
+    // The balance rule for the account the row belongs to now, and for the one it left.
+    QStringList accounts{stored->text(u"CARIKOD")};
+    if (out.contains(QStringLiteral("CARIKOD")))
+        accounts << out.text(QStringLiteral("CARIKOD"));
+    ledger::recomputeAccounts(uow, context.companyCode, accounts);
 }
 
 QString deleteMovement(db::UnitOfWork& uow, const QString& company, qint64 key)
@@ -125,6 +134,7 @@ QString deleteMovement(db::UnitOfWork& uow, const QString& company, qint64 key)
         return {};
     checkMovementDelete(stored->text(u"ISLEMTURU"));
     uow.execute(QStringLiteral("delete from CARI_HAREKET where SIRKETKODU = ? and KAYITNO = ?"), {company, key});
+    ledger::recomputeAccounts(uow, company, {stored->text(u"CARIKOD")});
     return stored->text(u"CARIKOD");
 }
 

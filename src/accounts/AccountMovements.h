@@ -63,10 +63,11 @@ RowValues startMovement(db::UnitOfWork& uow, const SignInContext& context, const
 // The account chosen for a new movement: code, title, contact (OZELKOD2), ledger code.
 void fillMovementAccount(RowValues& row, const db::Row& card);
 
-// Saves a movement (insert or update of the changed columns with the key), after the checks.
-// The balance panel of the row's account follows (MovementBalance).
+// Saves a movement (insert or update of the changed columns with the key), after the checks,
+// and runs the balance rule for its account (and for the account a changed row left).
 void saveMovement(db::UnitOfWork& uow, const SignInContext& context, const RowValues& row, bool isNew);
-// Deletes a manual movement of the company by key; refuses other types. Returns the account code.
+// Deletes a manual movement of the company by key and runs the balance rule for its account;
+// refuses other types. Returns the account code.
 QString deleteMovement(db::UnitOfWork& uow, const QString& company, qint64 key);
 // The cash rows derived from a movement of this screen ("CH"), removed when it is put into edit.
 void deleteDerivedCashRows(db::UnitOfWork& uow, const QString& company, qint64 key);

@@ -128,16 +128,17 @@ FoundRows foundRows(db::UnitOfWork& uow, const QString& company, const ledger::L
 
 // Compares each own row of a treasury source with its derived rows; `entries` gives the rows a
 // row calls for, `withVoucher` whether a row's voucher lines (when it has any) are checked.
+// `ownRows` is the condition (on the source table as "s") that makes a row the screen's own.
 std::vector<Finding> checkTreasurySource(db::UnitOfWork& uow, const QString& company, ledger::Source source, const QString& area,
                                          const QString& ownRows, const std::function<ledger::EntrySet(const RowValues&, bool)>& entries)
 {
-    const FoundRows found = foundRows(uow, company, ledger::kindsOf(source));
+    const ledger::LinkKinds& kinds = ledger::kindsOf(source);
+    const QString table = ledger::sourceTable(source).table;
+    const FoundRows found = foundRows(uow, company, kinds);
     std::vector<Finding> out;
-    QSet<qint64> own;
-    uow.forEach(ownRows, {company}, [&](const db::Row& r) {
+    uow.forEach(QStringLiteral("select * from %1 s where s.SIRKETKODU = ? and %2").arg(table, ownRows), {company}, [&](const db::Row& r) {
         const RowValues row(r);
         const qint64 key = keyOf(r.value(u"KAYITNO"));
-        own.insert(key);
         const QString label = QStringLiteral("Kayıt %1").arg(key);
         const bool hasVoucher = found.voucher.contains(key);
         const ExpectedRows x = expectedRows(entries(row, hasVoucher));
@@ -160,13 +161,29 @@ std::vector<Finding> checkTreasurySource(db::UnitOfWork& uow, const QString& com
                 out.push_back({area, QStringLiteral("%1: muhasebe fişi dengesiz: borç %2, alacak %3").arg(label, num(debit), num(credit))});
         }
     });
-    // Derived rows whose source is not an own row of this screen (a row of another screen, or
-    // the derived row of a derived row).
+    // Derived rows whose source row is there but is not an own row of this screen (a row another
+    // screen wrote, or a derived row itself). Rows whose source is gone are the source check's.
+    struct Derived {
+        const char* table;
+        const char* keyColumn;
+        const char* kindColumn;
+        QString kind;
+    };
+    const Derived derived[] = {{"CARI_HAREKET", "EVRAKKAYITNO", "EVRAKCINSI", kinds.account},
+                               {"KASA", "EVRAKKAYITNO", "EVRAKTURU", kinds.cash},
+                               {"BANKA", "EVRAKKAYITNO", "EVRAKCINSI", kinds.bank},
+                               {"GMUHASEBE1", "EVRAKKAYTNO", "EVRAKTURU", kinds.voucher}};
     qint64 strays = 0;
-    for (const Grouped* g : {&found.account, &found.cash, &found.bank, &found.voucher})
-        for (auto it = g->begin(); it != g->end(); ++it)
-            if (!own.contains(it.key()))
-                ++strays;
+    for (const Derived& d : derived) {
+        if (d.kind.isEmpty())
+            continue;
+        strays += uow.scalar(QStringLiteral("select count(distinct d.%2) from %1 d join %4 s on s.KAYITNO = d.%2 and s.SIRKETKODU = d.SIRKETKODU "
+                                            "where d.SIRKETKODU = ? and d.%3 = ? and not (%5)")
+                                 .arg(QString::fromLatin1(d.table), QString::fromLatin1(d.keyColumn), QString::fromLatin1(d.kindColumn),
+                                      table, ownRows),
+                             {company, d.kind})
+                      .toLongLong();
+    }
     if (strays > 0)
         out.push_back({area, QStringLiteral("Bu ekranın kendi kaydına bağlı olmayan türetilmiş satır grubu var: %1").arg(strays)});
     return out;
@@ -177,16 +194,14 @@ std::vector<Finding> checkTreasurySource(db::UnitOfWork& uow, const QString& com
 std::vector<Finding> checkCash(db::UnitOfWork& uow, const QString& company)
 {
     return checkTreasurySource(uow, company, ledger::Source::Cash, QStringLiteral("kasa"),
-                               QStringLiteral("select * from KASA where SIRKETKODU = ? and (EVRAKTURU = 'KASA' or EVRAKTURU is null) "
-                                              "and EVRAKKAYITNO is null"),
+                               QStringLiteral("(s.EVRAKTURU = 'KASA' or s.EVRAKTURU is null) and s.EVRAKKAYITNO is null"),
                                [](const RowValues& row, bool) { return treasury::cashEntries(row); });
 }
 
 std::vector<Finding> checkBank(db::UnitOfWork& uow, const QString& company)
 {
     return checkTreasurySource(uow, company, ledger::Source::Bank, QStringLiteral("banka"),
-                               QStringLiteral("select * from BANKA where SIRKETKODU = ? and (EVRAKCINSI = 'BANKA' or EVRAKCINSI is null) "
-                                              "and EVRAKKAYITNO is null"),
+                               QStringLiteral("(s.EVRAKCINSI = 'BANKA' or s.EVRAKCINSI is null) and s.EVRAKKAYITNO is null"),
                                [](const RowValues& row, bool voucher) { return treasury::bankEntries(row, voucher); });
 }
 

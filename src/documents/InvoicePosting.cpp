@@ -3,6 +3,8 @@
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
+#include "foundation/RowBatch.h"
+#include "foundation/schema/SchemaDeclaration.h"
 
 #include <QSet>
 
@@ -335,6 +337,34 @@ std::optional<BankAccount> InvoicePosting::previousBank(qint64 key)
     return BankAccount{r->text(u"BANKAKODU"), r->text(u"BANKAADI"), r->text(u"PARABIRIMI")};
 }
 
+void InvoicePosting::replaceLines(qint64 key, std::vector<RowValues>& lines)
+{
+    // The stored lines give way to the screen's: stored lines keep their keys, new ones take keys
+    // reserved in one request, and all of them go in one batch.
+    m_uow.execute(QStringLiteral("delete from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
+    int newLines = 0;
+    for (const RowValues& line : lines)
+        if (line.value(QStringLiteral("KAYITNO")).toLongLong() <= 0)
+            ++newLines;
+    qint64 next = newLines > 0 ? m_uow.reserveKeys(QStringLiteral("AUTOINCFATURAHAREKETI"), newLines) : 0;
+    const schema::TableDef* t = schema::findTable(kLineTable);
+    QStringList columns;
+    for (const schema::ColumnDef& c : t->columns)
+        columns << schema::qstr(c.name);
+    RowBatch batch(m_uow, kLineTable, columns);
+    for (RowValues& line : lines) {
+        if (line.value(QStringLiteral("KAYITNO")).toLongLong() <= 0)
+            line.set(QStringLiteral("KAYITNO"), next++);
+        line.set(QStringLiteral("SIRKETKODU"), m_company);
+        RowValues row(kLineTable);
+        for (const auto& [column, value] : line.items())
+            if (schema::isColumnOf(kLineTable, column))
+                row.set(column, value);
+        batch.add(row);
+    }
+    batch.flush();
+}
+
 void InvoicePosting::writePricesToCards(qint64 key, const QString& type)
 {
     if (m_settings.purchasePriceToCard && type == kPurchaseInvoice)
@@ -365,13 +395,23 @@ bool InvoicePosting::writeWaybill(const RowValues& h, const std::vector<RowValue
     w.set(QStringLiteral("KILIT"), QStringLiteral("H"));
     w.fitTexts(QStringLiteral("IRSALIYE"));
     insertRow(m_uow, QStringLiteral("IRSALIYE"), w);
+    static const QStringList copied{QStringLiteral("STOKKODU"), QStringLiteral("MIKTAR"), QStringLiteral("BIRIM"),
+                                    QStringLiteral("BIRIMFIYATI"), QStringLiteral("STOKADI"), QStringLiteral("MARKA"),
+                                    QStringLiteral("KDVORANI"), QStringLiteral("KDVTUTARI"), QStringLiteral("ISKONTOORANI"),
+                                    QStringLiteral("ISKONTOTUTARI"), QStringLiteral("PARABIRIMI"), QStringLiteral("BURUTTUTAR"),
+                                    QStringLiteral("TOPLAMTUTAR"), QStringLiteral("NETTUTAR"), QStringLiteral("TUTAR"),
+                                    QStringLiteral("DOVIZKURU"), QStringLiteral("MIKTAR2"), QStringLiteral("IKINCIBIRIM"),
+                                    QStringLiteral("BIRIMCARPANI"), QStringLiteral("DOVIZLITUTAR"), QStringLiteral("GRUPKODU"),
+                                    QStringLiteral("URETICI")};
+    QStringList columns = copied;
+    columns << QStringLiteral("IRSALIYENO") << QStringLiteral("IRSALIYETARIHI") << QStringLiteral("CARIKOD")
+            << QStringLiteral("IRSALIYEKAYITNO") << QStringLiteral("IRSALIYETURU") << QStringLiteral("SIRKETKODU")
+            << QStringLiteral("KULLANICI") << QStringLiteral("DEGISTIRMETARIHI");
+    RowBatch batch(m_uow, QStringLiteral("IRSALIYEHAREKETI"), columns);
     for (const RowValues& line : lines) {
         RowValues l(QStringLiteral("IRSALIYEHAREKETI"));
-        l.set(QStringLiteral("KAYITNO"), m_uow.nextKey(QStringLiteral("AUTOINCIRSALIYEHAREKETI")));
-        for (const char* c : {"STOKKODU", "MIKTAR", "BIRIM", "BIRIMFIYATI", "STOKADI", "MARKA", "KDVORANI", "KDVTUTARI",
-                              "ISKONTOORANI", "ISKONTOTUTARI", "PARABIRIMI", "BURUTTUTAR", "TOPLAMTUTAR", "NETTUTAR", "TUTAR",
-                              "DOVIZKURU", "MIKTAR2", "IKINCIBIRIM", "BIRIMCARPANI", "DOVIZLITUTAR", "GRUPKODU", "URETICI"})
-            l.set(QString::fromLatin1(c), line.value(QString::fromLatin1(c)));
+        for (const QString& c : copied)
+            l.set(c, line.value(c));
         l.set(QStringLiteral("IRSALIYENO"), h.value(QStringLiteral("IRSALIYEO")));
         l.set(QStringLiteral("IRSALIYETARIHI"), h.value(QStringLiteral("IRSALIYETARIHI")));
         l.set(QStringLiteral("CARIKOD"), h.value(QStringLiteral("CARIKOD")));
@@ -380,9 +420,9 @@ bool InvoicePosting::writeWaybill(const RowValues& h, const std::vector<RowValue
         l.set(QStringLiteral("SIRKETKODU"), m_company);
         l.set(QStringLiteral("KULLANICI"), m_user);
         l.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(m_today));
-        l.fitTexts(QStringLiteral("IRSALIYEHAREKETI"));
-        insertRow(m_uow, QStringLiteral("IRSALIYEHAREKETI"), l);
+        batch.add(l);
     }
+    batch.flush();
     return true;
 }
 
@@ -418,7 +458,8 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
             throw Refusal(QStringLiteral("Kredi kartı ile ödenen fatura için önce Banka Arama ile bir banka hesabı seçmelisiniz."));
     }
 
-    std::vector<RowValues> lines = readLines(key);
+    const bool draft = options.lines.has_value();
+    std::vector<RowValues> lines = draft ? *options.lines : readLines(key);
     checkLines(header, lines, key, moveStock);
 
     // The lines as they will be stored, and the totals they give: every line is computed again,
@@ -434,9 +475,11 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
             line.set(QStringLiteral("VADETARIHI"), header.value(QStringLiteral("IRSALIYETARIHI")));
         line.set(QStringLiteral("KULLANICI"), m_user);
         line.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(m_today));
-        RowValues changed = changedColumns(stored, line);
-        if (!changed.isEmpty())
-            changedLines.push_back(std::move(changed));
+        if (!draft) {
+            RowValues changed = changedColumns(stored, line);
+            if (!changed.isEmpty())
+                changedLines.push_back(std::move(changed));
+        }
     }
     computeHeader(header, lines);
     checkCreditLimit(header, key, options);
@@ -445,8 +488,30 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     ledger::Ledger ledger(m_uow, m_company, ledger::Stamp{m_user, m_today});
     const ledger::Link link = invoiceLink(key);
     ledger.removeDocumentRows(link);
-    for (const RowValues& line : changedLines)
-        updateRow(m_uow, kLineTable, line);
+    if (draft)
+        replaceLines(key, lines);
+    else if (!changedLines.empty()) {
+        QSet<QString> columns;
+        for (const RowValues& line : changedLines)
+            for (const QString& c : line.columns())
+                columns.insert(c);
+        columns.remove(QStringLiteral("KAYITNO"));
+        const QStringList list(columns.begin(), columns.end());
+        RowBatch batch = RowBatch::updates(m_uow, kLineTable, list);
+        for (const RowValues& line : changedLines) {
+            // Every listed column of every changed line: its computed value, the others as stored.
+            RowValues full(kLineTable);
+            const RowValues* computed = nullptr;
+            for (const RowValues& l : lines)
+                if (l.value(QStringLiteral("KAYITNO")) == line.value(QStringLiteral("KAYITNO")))
+                    computed = &l;
+            for (const QString& c : list)
+                full.set(c, computed ? computed->value(c) : line.value(c));
+            full.set(QStringLiteral("KAYITNO"), line.value(QStringLiteral("KAYITNO")));
+            batch.add(full);
+        }
+        batch.flush();
+    }
 
     const std::vector<CurrencyTotal> totals = currencyTotals(lines);
     for (const CurrencyTotal& t : totals)

@@ -37,6 +37,11 @@ struct PostingOptions {
     // The header's columns as the screen shows them, written with the posting (the key, the
     // company, the state and the link are the posting's own and are never taken from here).
     RowValues headerEdits;
+    // A change held on the screen until it is saved: every line of the invoice as the screen holds
+    // it (stored lines keep their KAYITNO, new ones have none). They replace the stored lines in
+    // the posting's unit of work, so a refused or abandoned change leaves the stored ones as
+    // they were. Without them the stored lines are posted.
+    std::optional<std::vector<RowValues>> lines;
 };
 
 struct PostingResult {
@@ -131,6 +136,7 @@ private:
     std::optional<BankAccount> previousBank(qint64 key);
     bool writeWaybill(const RowValues& header, const std::vector<RowValues>& lines);
     void writePricesToCards(qint64 key, const QString& type);
+    void replaceLines(qint64 key, std::vector<RowValues>& lines);
 
     db::UnitOfWork& m_uow;
     QString m_company;

@@ -66,7 +66,7 @@ struct RowBatch::Plan {
 
 namespace {
 
-std::shared_ptr<const RowBatch::Plan> makePlan(const QString& table, const QStringList& columnNames, bool update)
+std::shared_ptr<const RowBatch::Plan> makePlan(const QString& table, const QStringList& columnNames, bool update, int maxRows)
 {
     const schema::TableDef* t = schema::findTable(table);
     if (!t)
@@ -103,7 +103,7 @@ std::shared_ptr<const RowBatch::Plan> makePlan(const QString& table, const QStri
         rowBytes += messageBytes(*plan->key);
     const int perRow = plan->valuesPerRow() + 1;
     plan->rows = static_cast<int>(std::clamp<qsizetype>(
-        std::min<qsizetype>(kMessageBudgetBytes / rowBytes, kMaxParameters / perRow), 1, kMaxRowsPerRequest));
+        std::min<qsizetype>(kMessageBudgetBytes / rowBytes, kMaxParameters / perRow), 1, maxRows));
 
     // execute block (f0 smallint = ?, a0_0 <type> = ?, ..., f1 smallint = ?, ...) as
     //   declare procedure w (v0 <type>, ...) as begin insert into T (...) values (...); end
@@ -154,19 +154,25 @@ std::shared_ptr<const RowBatch::Plan> makePlan(const QString& table, const QStri
     return plan;
 }
 
-// Plans are made once per table, kind and column list.
-std::shared_ptr<const RowBatch::Plan> planFor(const QString& table, const QStringList& columns, bool update)
+// Plans are made once per table, kind, column list and size. A full chunk uses the largest size;
+// the rows left at a flush use the smallest size that holds them (1, 4, 16 rows, ...), so that a
+// one-line document neither sends 63 absent rows nor waits for a large block to be prepared.
+std::shared_ptr<const RowBatch::Plan> planFor(const QString& table, const QStringList& columns, bool update,
+                                              int maxRows = kMaxRowsPerRequest)
 {
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const RowBatch::Plan>> plans;
     const QString key = (update ? QStringLiteral("U:") : QStringLiteral("I:")) + table.trimmed().toUpper() + u':' +
-                        columns.join(u',').toUpper();
+                        columns.join(u',').toUpper() + u':' + QString::number(maxRows);
     QMutexLocker lock(&mutex);
     auto it = plans.find(key);
     if (it == plans.end())
-        it = plans.insert(key, makePlan(table, columns, update));
+        it = plans.insert(key, makePlan(table, columns, update, maxRows));
     return it.value();
 }
+
+// The sizes of the smaller chunks, smallest first.
+constexpr int kSmallerChunks[] = {1, 4, 16};
 
 } // namespace
 
@@ -178,6 +184,9 @@ RowBatch::RowBatch(db::UnitOfWork& uow, const QString& table, const QStringList&
 RowBatch::RowBatch(db::UnitOfWork& uow, const QString& table, const QStringList& columns, Kind kind)
     : m_uow(uow)
     , m_plan(planFor(table, columns, kind == Kind::Update))
+    , m_table(table)
+    , m_columns(columns)
+    , m_update(kind == Kind::Update)
 {
 }
 
@@ -246,7 +255,14 @@ void RowBatch::flush()
 
 void RowBatch::send()
 {
-    const Plan& plan = *m_plan;
+    std::shared_ptr<const Plan> chosen = m_plan;
+    for (const int size : kSmallerChunks) {
+        if (m_pending <= size && size < m_plan->rows) {
+            chosen = planFor(m_table, m_columns, m_update, size);
+            break;
+        }
+    }
+    const Plan& plan = *chosen;
     // The rows of a chunk that is not full are sent as absent: flag 0, every value NULL.
     for (int r = m_pending; r < plan.rows; ++r) {
         m_params << 0;

@@ -19,10 +19,11 @@ namespace prg {
 //     for (...) batch.add(row);
 //     batch.flush();
 //
-// The rows travel as the parameters of one EXECUTE BLOCK. Its number of rows (the chunk) is
-// fixed for a table and column list, so one prepared statement serves every flush: a chunk that
-// is not full is sent with its remaining rows marked absent. The chunk is the largest row count
-// whose input message stays well under the server's limits (at most 64 rows).
+// The rows travel as the parameters of one EXECUTE BLOCK. A full chunk is the largest row count
+// whose input message stays well under the server's limits (at most 64 rows); the rows left at a
+// flush go in the smallest of the blocks of 1, 4 or 16 rows that holds them, the remaining
+// places marked absent. So a few prepared statements per table and column list serve every
+// flush.
 //
 // When the column list lacks the table's key column, each row's key is taken inside the block
 // from the table's generator (no round trip for keys). Every text is cut to its column's width
@@ -63,7 +64,10 @@ private:
     void send();
 
     db::UnitOfWork& m_uow;
-    std::shared_ptr<const Plan> m_plan;
+    std::shared_ptr<const Plan> m_plan; // the full chunk
+    QString m_table;
+    QStringList m_columns;
+    bool m_update = false;
     QVariantList m_params; // the parameters of the rows held, row after row
     int m_pending = 0;
 };

@@ -70,6 +70,9 @@ void RowValues::set(const QString& column, const QVariant& value)
             return;
         }
     }
+    // Values bound to a table take only its columns: a misspelt name fails where it is written.
+    if (!m_table.isEmpty())
+        requireColumn(m_table, name);
     m_items.emplace_back(name, value);
 }
 

@@ -19,7 +19,7 @@ namespace prg {
 // Reading a column that cannot be there is an error (DbError of kind Usage), as it is for a
 // fetched db::Row, so that a misspelt name fails at once instead of reading as empty:
 //  - values of a fetched row hold every column the query gave: any other name is refused;
-//  - values bound to a table refuse a name that is not a column of that table;
+//  - values bound to a table refuse a name that is not a column of that table, read or set;
 //  - other values refuse a name that is no column of any table.
 // A known column that was simply not set reads as an invalid (empty) value.
 class RowValues {

@@ -1,5 +1,6 @@
 #include "ledger/Ledger.h"
 
+#include "foundation/RowBatch.h"
 #include "foundation/schema/SchemaDeclaration.h"
 
 #include <QRandomGenerator>
@@ -236,16 +237,20 @@ QStringList Ledger::touchedAccounts() const { return sortedUnique(m_accounts); }
 
 void Ledger::flushRows()
 {
+    // Every row of a ledger goes with every column of its table but the key (a column an entry
+    // does not set is written empty, as an insert of the entry's own columns would leave it), so
+    // that one prepared statement per ledger serves every source; keys come from the generators
+    // inside the request.
     for (auto& [table, rows] : m_rows) {
-        const QString keyColumn = keyColumnOf(table);
-        const QString generator = [&] {
-            const schema::TableDef* t = schema::findTable(table);
-            return schema::qstr(t->generator);
-        }();
-        for (RowValues& r : rows) {
-            r.set(keyColumn, m_uow.nextKey(generator));
-            insertRow(m_uow, table, r);
-        }
+        const schema::TableDef* t = schema::findTable(table);
+        QStringList columns;
+        for (const schema::ColumnDef& c : t->columns)
+            if (c.name != t->keyColumn)
+                columns << schema::qstr(c.name);
+        RowBatch batch(m_uow, table, columns);
+        for (const RowValues& r : rows)
+            batch.add(r);
+        batch.flush();
     }
     m_rows.clear();
 }

@@ -3,6 +3,7 @@
 #include "ledger/Links.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
+#include "foundation/SearchCondition.h"
 #include "foundation/SqlValue.h"
 #include "foundation/schema/SchemaDeclaration.h"
 #include "stock/StockCard.h"
@@ -15,53 +16,6 @@ namespace {
 const QString kItems = QStringLiteral("STOK");
 const QString kMovements = QStringLiteral("STOKHAREKETI");
 
-QString normalised(const QString& entry) { return entry.trimmed().toUpper().replace(QChar(0x130), QLatin1Char('I')); }
-
-std::optional<QDate> typedDay(const QString& typed)
-{
-    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy"}) {
-        const QDate d = QDate::fromString(typed.trimmed(), QString::fromLatin1(f));
-        if (d.isValid())
-            return d;
-    }
-    return std::nullopt;
-}
-
-// The condition of a search on `column`: text columns begin with the text (STARTING WITH, which
-// the index on the company and the column serves) or hold it (LIKE with the escaped pattern);
-// number and date columns are equal to the typed number or day.
-QString searchCondition(const QString& table, const QString& column, const QString& typed, bool contains, bool upper,
-                        QVariantList& params)
-{
-    const schema::TableDef* t = schema::findTable(table);
-    const schema::ColumnDef* def = t ? t->column(column.toStdString()) : nullptr;
-    const schema::ColumnType type = def ? def->type : schema::ColumnType::Varchar;
-    switch (type) {
-    case schema::ColumnType::Double:
-    case schema::ColumnType::Integer:
-        if (const std::optional<double> n = parseNumber(typed)) {
-            params << *n;
-            return QStringLiteral(" and %1 = ?").arg(column);
-        }
-        return QStringLiteral(" and 1 = 0");
-    case schema::ColumnType::Date:
-        if (const std::optional<QDate> d = typedDay(typed)) {
-            params << d->startOfDay() << d->addDays(1).startOfDay();
-            return QStringLiteral(" and %1 >= ? and %1 < ?").arg(column);
-        }
-        return QStringLiteral(" and 1 = 0");
-    default:
-        break;
-    }
-    const LikePattern::Case letterCase = upper ? LikePattern::Upper : LikePattern::AsTyped;
-    if (contains) {
-        params << LikePattern::contains(typed, letterCase).pattern();
-        return QStringLiteral(" and %1 ").arg(column) + LikePattern::kOperator;
-    }
-    params << LikePattern::prefix(typed, letterCase).text();
-    return QStringLiteral(" and %1 starting with ?").arg(column);
-}
-
 LookupQuery searchQuery(const QString& table, const QStringList& entries, const QString& company, const QString& entry,
                         const QString& typed, bool contains, bool upper)
 {
@@ -71,8 +25,9 @@ LookupQuery searchQuery(const QString& table, const QStringList& entries, const 
     if (typed.isEmpty())
         return q;
     const QString column = searchColumnOf(table, entries, entry);
-    q.sql += searchCondition(table, column, typed, contains, upper, q.params);
+    q.sql += searchCondition(table, column, typed, contains, upper ? LikePattern::Upper : LikePattern::AsTyped, q.params);
     q.orderBy = column;
+    q.searchColumn = column;
     return q;
 }
 
@@ -107,18 +62,6 @@ const QStringList& movementSearchEntries()
         QStringLiteral("Tutar"),           QStringLiteral("Dovizkuru"),       QStringLiteral("İkincibirim"),
         QStringLiteral("Birimcarpani"),    QStringLiteral("Miktar2"),         QStringLiteral("Kayitno")};
     return entries;
-}
-
-QString searchColumnOf(const QString& table, const QStringList& entries, const QString& entry)
-{
-    const QString column = normalised(entry);
-    bool listed = false;
-    for (const QString& e : entries)
-        listed = listed || normalised(e) == column;
-    if (!listed || !schema::isColumnOf(table, column))
-        throw Refusal(QStringLiteral("\"%1\" Alanında Arama Yapılamaz. Lütfen Aranacak Alan Listesinden Başka Bir Alan Seçiniz.")
-                          .arg(entry.trimmed()));
-    return column;
 }
 
 LookupQuery itemListQuery(const QString& company)

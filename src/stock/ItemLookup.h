@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/RowValues.h"
+#include "foundation/SearchCondition.h"
 #include "foundation/db/Database.h"
 #include "stock/DocumentLineSink.h"
 
@@ -17,12 +18,7 @@
 // detailed item search, and the serial numbers of a replaced item.
 namespace prg::stock {
 
-// A list statement without ordering, its bound values, and its ordering (result column names).
-struct LookupQuery {
-    QString sql;
-    QVariantList params;
-    QString orderBy;
-};
+using prg::LookupQuery;
 
 // ---- item look-ups (name and code)
 
@@ -35,8 +31,8 @@ LookupQuery itemListQuery(const QString& company);
 // Search as you type: the company's items whose column begins with the typed text (or, with
 // `contains`, holds it anywhere), compared with the text in Turkish capitals, ordered by that
 // column. The entry must be one of itemSearchEntries() (in any letter case); otherwise, or
-// for an empty text, Refusal / the plain list. Number and date columns match the typed number
-// or day exactly.
+// for an empty text, Refusal / the plain list. Number columns match as their text ("1" finds
+// 10 and 18); date columns match the typed day.
 LookupQuery itemSearchQuery(const QString& company, const QString& entry, const QString& typed, bool contains);
 
 // ---- movement look-ups
@@ -47,10 +43,6 @@ LookupQuery movementListQuery(const QString& company);
 // As itemSearchQuery on STOKHAREKETI, with the text as typed (not upper-cased). An entry that
 // names no column of STOKHAREKETI ("Miktar", "Birim", ...) is refused with a clear message.
 LookupQuery movementSearchQuery(const QString& company, const QString& entry, const QString& typed, bool contains);
-
-// The STOK or STOKHAREKETI column an entry names (upper case, "İkincibirim" -> IKINCIBIRIM),
-// or a Refusal naming the entry when it is not a searchable column of the table.
-QString searchColumnOf(const QString& table, const QStringList& entries, const QString& entry);
 
 // ---- the item's movements and warehouses shown beside the list
 

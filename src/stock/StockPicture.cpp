@@ -12,10 +12,13 @@ QString pictureFolder(const QString& programFolder) { return QDir(programFolder)
 
 QString safeFileNamePart(const QString& code)
 {
-    QString out;
-    out.reserve(code.size());
-    for (const QChar c : code.trimmed())
-        out += c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ? c : QLatin1Char('_');
+    // ".." first, so that no parent folder can be named; then the separators and what no file
+    // system the program meets lets a file name hold.
+    QString out = code.trimmed().replace(QStringLiteral(".."), QStringLiteral("__"));
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : out)
+        if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('_');
     return out;
 }
 

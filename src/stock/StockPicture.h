@@ -6,12 +6,14 @@
 #include <optional>
 
 // Item pictures: files in the folder RESIMLER of the program folder, named after the record
-// kind and code ("Stok" + the stock code + ".jpg"). The code is reduced to safe characters, so
-// that the file always lies inside RESIMLER whatever the code holds.
+// kind and code ("Stok" + the stock code + ".jpg"). The code is reduced to characters a file name
+// can hold, so that the file always lies inside RESIMLER whatever the code holds.
 namespace prg::stock {
 
 QString pictureFolder(const QString& programFolder);
-// The code as it appears in a file name: letters, digits, "-" and "_" kept, anything else "_".
+// The code as it appears in a file name: "..", the folder separators and the characters a file
+// name cannot hold (: * ? " < > | and control characters) become "_"; everything else, "." and
+// blanks included, is kept ("AB.01" -> "AB.01").
 QString safeFileNamePart(const QString& code);
 // RESIMLER/<kind><code><extension>, or nothing when the code is empty.
 std::optional<QString> pictureFile(const QString& programFolder, const QString& kind, const QString& code,

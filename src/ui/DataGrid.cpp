@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,6 +25,8 @@
 namespace prg::ui {
 
 namespace {
+
+const QString kAmountMask = QStringLiteral("#,###.00");
 
 bool isSafeName(const QString& name)
 {
@@ -63,6 +66,17 @@ GridColumn GridColumn::date(const QString& column, const QString& caption, const
     return makeColumn(column, caption, ColumnKind::Date, mask);
 }
 GridColumn GridColumn::auto_(const QString& column, const QString& caption) { return makeColumn(column, caption, ColumnKind::Auto, {}); }
+
+namespace {
+
+// A column that names its record ("MALZEMEADI", "FIRMA_ADI", "CARIUNVAN", ...).
+bool isNameColumn(const QString& column) { return column.endsWith(QLatin1String("ADI")) || column.contains(QLatin1String("UNVAN")); }
+
+constexpr int kRowsMeasured = 100; // the first rows read tell a column's width
+constexpr int kTextColumnCap = 220;
+constexpr int kNameColumnCap = 360;
+
+} // namespace
 
 // ---------------------------------------------------------------- QueryModel
 
@@ -455,7 +469,8 @@ QString QueryModel::displayText(int row, int column) const
             return db::variantText(v);
         if (!c.format.isEmpty())
             return formatNumber(v.toDouble(), c.format);
-        return formatNumber(v.toDouble(), v.typeId() == QMetaType::Double ? QStringLiteral("#,##0.##") : QStringLiteral("0"));
+        // Without a declared mask: amounts by the program's amount mask, counts as whole numbers.
+        return formatNumber(v.toDouble(), v.typeId() == QMetaType::Double ? kAmountMask : QStringLiteral("0"));
     case ColumnKind::Date:
     case ColumnKind::DateTime: {
         const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
@@ -604,6 +619,7 @@ DataGrid::DataGrid(db::Database& db, QWidget* parent)
     , m_footer(new QLabel(this))
     , m_filterTimer(new QTimer(this))
     , m_footerTimer(new QTimer(this))
+    , m_widenTimer(new QTimer(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -615,6 +631,9 @@ DataGrid::DataGrid(db::Database& db, QWidget* parent)
     m_filterRow->hide();
     markViewControl(m_filterRow);
     m_footer->setObjectName(QStringLiteral("footer"));
+    // A long footer wraps inside the list's own width instead of widening it over its neighbours.
+    m_footer->setWordWrap(true);
+    m_footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_view->setModel(m_model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -646,6 +665,7 @@ DataGrid::DataGrid(db::Database& db, QWidget* parent)
         if (m_filterEdits.size() != m_model->columns().size())
             buildFilterRow();
         applyColumnLayout();
+        fitColumns(0, kRowsMeasured - 1);
         m_footerTimer->start();
         if (m_model->fetchedCount() > 0 && !m_view->currentIndex().isValid())
             m_view->setCurrentIndex(m_model->index(0, 0));
@@ -665,16 +685,29 @@ DataGrid::DataGrid(db::Database& db, QWidget* parent)
     });
 
     QHeaderView* header = m_view->horizontalHeader();
+    header->setStretchLastSection(true);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        // A section dragged by the user keeps its width from then on.
+        if (!m_fitting && QApplication::mouseButtons() != Qt::NoButton && column >= 0 && column < static_cast<int>(m_sizedByUser.size()))
+            m_sizedByUser[static_cast<size_t>(column)] = true;
+    });
     connect(header, &QHeaderView::sectionResized, this, &DataGrid::layoutFilterRow);
     connect(header, &QHeaderView::sectionMoved, this, &DataGrid::layoutFilterRow);
     connect(header, &QHeaderView::geometriesChanged, this, &DataGrid::layoutFilterRow);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::layoutFilterRow);
+    // The rows the user scrolls to widen the columns they need.
+    m_widenTimer->setSingleShot(true);
+    m_widenTimer->setInterval(0);
+    connect(m_widenTimer, &QTimer::timeout, this, &DataGrid::fitColumnsToShownRows);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_widenTimer, qOverload<>(&QTimer::start));
 }
 
 QTableView* DataGrid::view() const { return m_view; }
 
 void DataGrid::setColumns(std::vector<GridColumn> columns)
 {
+    m_sizedByUser.clear();
+    m_widthsFitted = false;
     m_model->setColumns(std::move(columns));
     buildFilterRow();
     applyColumnLayout();
@@ -683,11 +716,79 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
 void DataGrid::applyColumnLayout()
 {
     const auto& cols = m_model->columns();
+    if (m_sizedByUser.size() != cols.size()) {
+        m_sizedByUser.assign(cols.size(), false);
+        m_widthsFitted = false;
+    }
+    m_fitting = true;
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
         m_view->setColumnHidden(i, !cols[static_cast<size_t>(i)].visible);
         if (cols[static_cast<size_t>(i)].width > 0)
             m_view->setColumnWidth(i, cols[static_cast<size_t>(i)].width);
     }
+    m_fitting = false;
+}
+
+
+void DataGrid::fitColumns(int firstRow, int lastRow)
+{
+    const auto& cols = m_model->columns();
+    const int n = static_cast<int>(cols.size());
+    if (m_sizedByUser.size() != cols.size())
+        m_sizedByUser.assign(cols.size(), false);
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, m_model->fetchedCount() - 1);
+    const bool rows = lastRow >= firstRow;
+    if (!rows && m_widthsFitted)
+        return;
+    const QFontMetrics cell(m_view->font());
+    const QFontMetrics caption(m_view->horizontalHeader()->font());
+    const int padding = 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 12;
+    std::vector<int> wanted(static_cast<size_t>(n), 0);
+    int widestText = 0;
+    for (int i = 0; i < n; ++i) {
+        const GridColumn& c = cols[static_cast<size_t>(i)];
+        if (!c.visible || c.width > 0 || m_sizedByUser[static_cast<size_t>(i)])
+            continue;
+        int w = caption.horizontalAdvance(c.caption) + padding + 8;
+        for (int r = firstRow; r <= lastRow; ++r)
+            w = std::max(w, cell.horizontalAdvance(m_model->displayText(r, i)) + padding);
+        const bool text = m_model->kindOf(i) == ColumnKind::Text || m_model->kindOf(i) == ColumnKind::Auto;
+        if (text && !isNameColumn(c.column)) {
+            w = std::min(w, kTextColumnCap);
+            widestText = std::max(widestText, std::max(w, m_widthsFitted ? m_view->columnWidth(i) : 0));
+        }
+        wanted[static_cast<size_t>(i)] = w;
+    }
+    // Names get the most room: up to their own cap, and never less than another text column.
+    const int nameCap = std::max(kNameColumnCap, m_view->viewport()->width() * 2 / 5);
+    for (int i = 0; i < n; ++i)
+        if (int& w = wanted[static_cast<size_t>(i)]; w > 0 && isNameColumn(cols[static_cast<size_t>(i)].column))
+            w = std::max(std::min(w, nameCap), std::min(widestText, nameCap));
+    m_fitting = true;
+    for (int i = 0; i < n; ++i) {
+        const int w = wanted[static_cast<size_t>(i)];
+        if (w <= 0)
+            continue;
+        // Rows read later widen a column; they never narrow it while the same columns are shown.
+        // Without rows the captions give the widths until rows come.
+        const int now = m_view->columnWidth(i);
+        m_view->setColumnWidth(i, m_widthsFitted ? std::max(w, now) : w);
+    }
+    m_fitting = false;
+    if (rows)
+        m_widthsFitted = true;
+}
+
+void DataGrid::fitColumnsToShownRows()
+{
+    const int first = m_view->rowAt(0);
+    if (first < 0)
+        return;
+    int last = m_view->rowAt(m_view->viewport()->height() - 1);
+    if (last < 0)
+        last = m_model->fetchedCount() - 1;
+    fitColumns(first, last);
 }
 
 void DataGrid::setQuery(const QString& sql, const QVariantList& params, const QString& orderBy)
@@ -811,7 +912,7 @@ std::vector<db::Row> DataGrid::selectedRows() const
     return out;
 }
 
-int DataGrid::locate(const QString& column, const QString& prefix)
+int DataGrid::locate(const QString& column, const QString& prefix, bool readFurther)
 {
     const QString wanted = turkishUpper(prefix);
     // The rows read first; then, for a list opened at a row, the rows before them.
@@ -842,7 +943,7 @@ int DataGrid::locate(const QString& column, const QString& prefix)
                 return r;
             }
         }
-        if (m_model->allFetched())
+        if (m_model->allFetched() || !readFurther)
             return -1;
         from = n;
         m_model->fetchMore({});

@@ -179,6 +179,11 @@ class GridView;
 // DataGrid: a table view over a QueryModel with column captions and formats, a footer with
 // the count and sums, per-cell colouring rules, a filter row, multi-row selection,
 // incremental search in a column, and "Excele Aktar" (its context menu and exportToSpreadsheet).
+// Columns without a declared width take the width of their caption and of the rows read
+// (widening as longer values come, never narrowing under the user); a text column is held to
+// a reasonable width, except the names of the records (a column whose name ends in "ADI" or
+// holds "UNVAN": "Malzeme Adı", "Cari Ünvan"), which get the most room. The last column takes
+// what is left of the view; a column the user has sized keeps its width.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -211,8 +216,8 @@ public:
     int rowCount() const { return m_model->fetchedCount(); }
 
     // Moves to the first row whose `column` starts with `prefix` (Turkish case ignored), reading
-    // further pages when needed. Returns the row or -1.
-    int locate(const QString& column, const QString& prefix);
+    // further pages when needed (unless `readFurther` is false). Returns the row or -1.
+    int locate(const QString& column, const QString& prefix, bool readFurther = true);
     // Moves to the first row whose `column` equals `value` (e.g. a key). Returns the row or -1.
     int locateValue(const QString& column, const QVariant& value);
 
@@ -254,6 +259,8 @@ private:
     void incrementalSearch(const QString& typed);
     void buildFilterRow();
     void applyColumnLayout();
+    void fitColumns(int firstRow, int lastRow);
+    void fitColumnsToShownRows();
 
     QueryModel* m_model;
     GridView* m_view;
@@ -262,7 +269,11 @@ private:
     QLabel* m_footer;
     QTimer* m_filterTimer;
     QTimer* m_footerTimer;
+    QTimer* m_widenTimer;
     QString m_searchColumn;
+    std::vector<bool> m_sizedByUser; // per column, since the columns were set
+    bool m_fitting = false;
+    bool m_widthsFitted = false; // rows have sized the columns
     QString m_searchText;
     QElapsedTimer m_searchClock;
 };

@@ -21,6 +21,14 @@ namespace prg::ui {
 
 namespace {
 
+// A one-line field shows the beginning of a text longer than itself (a title such as "AKSOY
+// NALBURİYE SAN. VE TİC. LTD. ŞTİ." reads from its first letter), unless the user is in it.
+void showBeginning(QLineEdit* edit)
+{
+    if (edit && !edit->hasFocus())
+        edit->setCursorPosition(0);
+}
+
 // A date field's empty value: the earliest date of the editor, shown as blank.
 const QDate kNoDate(1899, 12, 30);
 
@@ -108,6 +116,7 @@ RecordForm::RecordForm(const QString& table, std::vector<Field> fields, const Sc
             if (maxLength > 0)
                 edit->setMaxLength(maxLength);
             connect(edit, &QLineEdit::textEdited, this, [this, c = f.column] { emit edited(c); });
+            connect(edit, &QLineEdit::editingFinished, edit, [edit] { showBeginning(edit); }); // on leaving
             e.editor = edit;
             break;
         }
@@ -168,6 +177,7 @@ RecordForm::RecordForm(const QString& table, std::vector<Field> fields, const Sc
             combo->addItems(items);
             if (maxLength > 0)
                 combo->lineEdit()->setMaxLength(maxLength);
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, [combo] { showBeginning(combo->lineEdit()); });
             combo->setCurrentIndex(-1);
             combo->setEditText(QString());
             connect(combo, &QComboBox::currentTextChanged, this, [this, c = f.column] {
@@ -264,6 +274,7 @@ void RecordForm::write(Entry& e, const QVariant& value)
     switch (f.kind) {
     case FieldKind::Text:
         static_cast<QLineEdit*>(e.editor)->setText(db::variantText(value));
+        showBeginning(static_cast<QLineEdit*>(e.editor));
         break;
     case FieldKind::Number: {
         auto* edit = static_cast<QLineEdit*>(e.editor);
@@ -271,6 +282,7 @@ void RecordForm::write(Entry& e, const QVariant& value)
             edit->setText(f.emptyNumberIsNull ? QString() : formatNumber(0, f.format));
         else
             edit->setText(formatNumber(db::variantNumber(value), f.format));
+        showBeginning(edit);
         break;
     }
     case FieldKind::Date: {
@@ -293,6 +305,7 @@ void RecordForm::write(Entry& e, const QVariant& value)
         const int index = combo->findText(text, Qt::MatchExactly);
         combo->setCurrentIndex(index);
         combo->setEditText(text);
+        showBeginning(combo->lineEdit());
         break;
     }
     case FieldKind::Check:

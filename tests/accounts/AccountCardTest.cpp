@@ -86,21 +86,30 @@ TEST_F(AccountCardTest, CardRefreshSumsTheCardCurrencyAndTheUnpaidNotes)
     }
 }
 
-TEST_F(AccountCardTest, PanelBalanceNeverStoresTheDueOnlyFigure)
+TEST_F(AccountCardTest, ThePanelOnlyReadsAndTheCardKeepsTheBalanceOfEveryCurrency)
 {
     addCard(u"P1"_s);
     addMovement(u"P1"_s, 100, 0, u"C.Hareket"_s, u"TL"_s, QDate(2020, 1, 1));
     addMovement(u"P1"_s, 50, 0, u"C.Hareket"_s, u"TL"_s, QDate::currentDate().addDays(30));
     addMovement(u"P1"_s, 9, 0, u"C.Hareket"_s, u"USD"_s, QDate(2020, 1, 1));
-    Balance due;
-    run([&](db::UnitOfWork& uow) { due = MovementBalance(uow, kCompany, u"P1"_s, u"TL"_s, QDateTime::currentDateTime()); });
+    run([&](db::UnitOfWork& uow) { AccountBalanceUpdate(uow, kCompany, u"P1"_s); });
+    EXPECT_EQ(card(u"P1"_s).number(u"BAKIYE"), 159.0);
+    // The panel's one-currency and due-only figures are shown, never stored.
+    Balance due, tl;
+    run([&](db::UnitOfWork& uow) {
+        due = movementPanelBalance(uow, kCompany, u"P1"_s, u"TL"_s, QDateTime::currentDateTime());
+        tl = movementPanelBalance(uow, kCompany, u"P1"_s, u"TL"_s);
+    });
     EXPECT_EQ(due.balance, 100.0);
-    EXPECT_EQ(card(u"P1"_s).number(u"BAKIYE"), 150.0);
+    EXPECT_EQ(tl.balance, 150.0);
+    EXPECT_EQ(card(u"P1"_s).number(u"BAKIYE"), 159.0);
 
+    // A stored balance left by a sum's binary residue is settled when the rule runs again.
     addCard(u"P0"_s);
     run([&](db::UnitOfWork& uow) {
-        uow.execute(u"update FIRMALAR set BAKIYE = 5, DURUM = 'B' where CARIKOD = 'P0'"_s);
-        EXPECT_EQ(MovementBalance(uow, kCompany, u"P0"_s, QString()).state, u"S"_s);
+        uow.execute(u"update FIRMALAR set BAKIYE = 5.55e-17, DURUM = 'B' where CARIKOD = 'P0'"_s);
+        EXPECT_EQ(movementPanelBalance(uow, kCompany, u"P0"_s, QString()).state, u"S"_s);
+        AccountBalanceUpdate(uow, kCompany, u"P0"_s);
     });
     EXPECT_EQ(card(u"P0"_s).number(u"BAKIYE"), 0.0);
     EXPECT_EQ(card(u"P0"_s).text(u"DURUM"), u"S"_s);

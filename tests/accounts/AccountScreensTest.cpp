@@ -366,6 +366,7 @@ TEST_F(AccountScreensTest, MovementPanelRunningBalanceAndDateRange)
                         {uow.nextKey(u"AUTOINCFORMPARAMETRELERI"_s), v.isEmpty() ? QVariant() : QVariant(v)});
         uow.commit();
     }
+    const QString storedBefore = db::variantText(card(u"R"_s).value(u"BAKIYE"));
     Tfrm_cari_hareket screen(session(), u"R"_s, u"YÜRÜYEN"_s);
     QStringList balances;
     for (int r = 0; r < screen.grid()->rowCount(); ++r)
@@ -373,7 +374,8 @@ TEST_F(AccountScreensTest, MovementPanelRunningBalanceAndDateRange)
     EXPECT_EQ(balances, (QStringList{u"100,00"_s, u"70,00"_s, u"20,00"_s}));
     EXPECT_EQ(screen.balanceLabel()->text(), u"20,00"_s);
     EXPECT_EQ(screen.sideLabel()->text(), u"Borc"_s);
-    EXPECT_EQ(card(u"R"_s).number(u"BAKIYE"), 20.0);
+    // Looking at the panel writes nothing on the card.
+    EXPECT_EQ(db::variantText(card(u"R"_s).value(u"BAKIYE")), storedBefore);
 
     screen.fromEdit()->setText(u"01.02.2026"_s);
     screen.toEdit()->setText(u"01.02.2026"_s);

@@ -104,8 +104,12 @@ TEST_F(BookCheckTest, CashAndBankRowsAreCheckedAgainstTheirPostings)
     exec(QStringLiteral("delete from CARI_HAREKET where KAYITNO = (select min(KAYITNO) from CARI_HAREKET where EVRAKCINSI = 'KASA')"));
     exec(QStringLiteral("delete from BANKA where KAYITNO = (select min(KAYITNO) from BANKA where EVRAKCINSI = 'BANKA' and EVRAKKAYITNO is not null)"));
     exec(QStringLiteral("update GMUHASEBE1 set BORC = BORC + 1 where KAYITNO = (select min(KAYITNO) from GMUHASEBE1 where EVRAKTURU = 'BANKA' and BORC > 0)"));
+    // A cash row naming a cash source that is gone, and an account row naming an invoice's cash
+    // row as if the cash screen had written it.
     exec(QStringLiteral("insert into KASA (KAYITNO, SIRKETKODU, EVRAKTURU, EVRAKKAYITNO, TUTAR, GELIR, ISLEMTURU) "
                         "values (888888, 'SISTEM', 'KASA', 777777, 5, 5, 'Gelir')"));
+    exec(QStringLiteral("insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, ISLEMTURU, BORC, ALACAK, EVRAKCINSI, EVRAKKAYITNO) "
+                        "select 888889, 'SISTEM', 'KASA', 'Nakit', 0, 0, 'KASA', min(KAYITNO) from KASA where EVRAKTURU = 'FTR'"));
     const QStringList found = texts();
     const auto has = [&](const QString& area, const QString& part) {
         const std::vector<Finding> all = checkBooks(db(), test::kCompany);
@@ -115,4 +119,5 @@ TEST_F(BookCheckTest, CashAndBankRowsAreCheckedAgainstTheirPostings)
     EXPECT_TRUE(has(QStringLiteral("banka"), QStringLiteral("banka satırları beklenenden farklı")));
     EXPECT_TRUE(has(QStringLiteral("banka"), QStringLiteral("muhasebe fişi dengesiz")));
     EXPECT_TRUE(has(QStringLiteral("kasa"), QStringLiteral("bağlı olmayan türetilmiş satır grubu var: 1")));
+    EXPECT_TRUE(has(QStringLiteral("kaynak"), QStringLiteral("Kaynak kasa kaydı olmayan kasa satırı var: 1")));
 }

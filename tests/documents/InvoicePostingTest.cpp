@@ -463,3 +463,57 @@ TEST_F(InvoicePostingTest, TheDueDateIsTheLinesAverageUnlessTypedByHand)
     // Without stock rows (parameter 26 "0") the average is the same.
     EXPECT_EQ(dueLines(false, withParam(26, QStringLiteral("0"), sales)), kToday.addDays(15));
 }
+
+TEST_F(InvoicePostingTest, AChangeHeldOnTheScreenIsWrittenWithItsPostingOrNotAtAll)
+{
+    const qint64 key = invoice(kSalesInvoice, kPaidCash, {{QStringLiteral("A"), 2, 10}, {QStringLiteral("B"), 1, 20}});
+    post(key);
+    std::vector<RowValues> lines;
+    for (const db::Row& r : rows(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? order by KAYITNO"), {key}))
+        lines.emplace_back(r);
+    const QStringList before = snapshot(key);
+
+    // The change: A's quantity 5, B removed, a new line of B at 30; refused by parameter 8 (only
+    // 10 of A in stock, and the draft asks 12): nothing of it is written.
+    std::vector<RowValues> draft{lines[0]};
+    draft[0].set(QStringLiteral("MIKTAR"), 12.0);
+    RowValues added;
+    added.set(QStringLiteral("STOKKODU"), QStringLiteral("B"));
+    added.set(QStringLiteral("STOKADI"), QStringLiteral("Ürün B"));
+    added.set(QStringLiteral("MIKTAR"), 1.0);
+    added.set(QStringLiteral("TUTAR"), 30.0);
+    added.set(QStringLiteral("KDVORANI"), 18.0);
+    added.set(QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
+    added.set(QStringLiteral("DOVIZKURU"), 1.0);
+    added.set(QStringLiteral("BIRIMCARPANI"), 1.0);
+    draft.push_back(added);
+    PostingOptions options;
+    options.lines = draft;
+    const auto lineTexts = [&] {
+        QStringList out;
+        for (const db::Row& r : rows(QStringLiteral("select KAYITNO, STOKKODU, MIKTAR from FATURAHAREKETI where FATURAKAYITNO = ? "
+                                                    "order by KAYITNO"),
+                                     {key}))
+            out << r.text(u"KAYITNO") + QLatin1Char(':') + r.text(u"STOKKODU") + QLatin1Char(':') + r.text(u"MIKTAR");
+        return out;
+    };
+    const QStringList storedLines = lineTexts();
+    EXPECT_THROW(post(key, withParam(8, QStringLiteral("1")), options), Refusal);
+    EXPECT_EQ(snapshot(key), before);
+    EXPECT_EQ(lineTexts(), storedLines);
+
+    // Within the stock, the same change is written with its posting.
+    draft[0].set(QStringLiteral("MIKTAR"), 5.0);
+    options.lines = draft;
+    post(key, withParam(8, QStringLiteral("1")), options);
+    const auto now = rows(QStringLiteral("select KAYITNO, STOKKODU, MIKTAR, TOPLAMTUTAR from FATURAHAREKETI where FATURAKAYITNO = ? "
+                                         "order by STOKKODU"),
+                          {key});
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0].text(u"KAYITNO"), lines[0].text(QStringLiteral("KAYITNO"))) << "a kept line keeps its key";
+    EXPECT_EQ(now[0].number(u"MIKTAR"), 5.0);
+    EXPECT_DOUBLE_EQ(now[1].number(u"TOPLAMTUTAR"), 35.4); // 30 with 18 % VAT
+    EXPECT_EQ(scalar(QStringLiteral("select sum(CIKISMIKTAR) from STOKHAREKETI where STOKHAREKETKODU = ?"), {QString::number(key)}).toDouble(),
+              6.0);
+    EXPECT_EQ(scalar(QStringLiteral("select GENELTOPLAM from FATURA where KAYITNO = ?"), {key}).toDouble(), 94.4); // (50 + 30) * 1.18
+}

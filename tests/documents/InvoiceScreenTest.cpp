@@ -12,11 +12,13 @@
 #include "documents/screens/Tfrm_fatura.h"
 #include "foundation/NewDocumentBusyGuard.h"
 #include "shell/screens/ScreenRegistry.h"
+#include "stock/screens/StockItemSearch.h"
 #include "foundation/Settings.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedMessages.h"
 #include "treasury/screens/BankAccountSearch.h"
 #include "ui/LineGrid.h"
+#include "ui/LookupDialog.h"
 #include "ui/RecordForm.h"
 
 #include <QAction>
@@ -489,4 +491,78 @@ TEST_F(InvoiceScreenTest, AccountCardPresetStartsTheInvoiceAndClosesWhenAbandone
     QTest::keyClick(screen, Qt::Key_F3);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+}
+
+TEST_F(InvoiceScreenTest, ItemNameSearchOpensFullWhileTheDetailedSearchKeepsItsLongList)
+{
+    // More items than a list reads at once: the detailed search the screen keeps holds its
+    // cursor open, and the name search opens on the same list of items meanwhile.
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"execute block as declare i integer = 0; begin while (i < 450) do begin "
+                    u"insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI, SATISFIYATI1) "
+                    u"values (gen_id(AUTOINCSTOK, 1), 'SISTEM', 'Z' || :i, 'ZIMBA ' || :i, 1); i = i + 1; end end"_s);
+        uow.commit();
+    }
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    typeLine(screen, u"A"_s, u"1"_s);
+    typeLine(screen, u"B"_s, u"2"_s);
+    typeLine(screen, u"A"_s, u"3"_s);
+    int listed = -1;
+    onNextModal([&](QWidget* w) {
+        auto* search = qobject_cast<stock::StockItemSearch*>(w);
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->windowTitle(), u"Malzeme Adı  Ara"_s);
+        listed = search->grid()->rowCount();
+        search->noButton()->click();
+    });
+    QTest::keyClick(&screen, Qt::Key_F10);
+    EXPECT_GT(listed, 100);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+}
+
+TEST_F(InvoiceScreenTest, InvoiceSearchOpensOnParameter59AndMovesToTheChosenInvoice)
+{
+    parameters({{59, u"Cariunvan"_s}});
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    typeLine(screen, u"A"_s, u"1"_s);
+    boxes().answerYes(); // the summary
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    const qint64 first = screen.currentKey();
+    startInvoice(screen);
+    typeLine(screen, u"B"_s, u"1"_s);
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    ASSERT_NE(screen.currentKey(), first);
+    boxes().clear();
+
+    QAction* search = screen.action(u"Fatura Arama"_s);
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->isEnabled());
+    QString caption, column;
+    onNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<ui::LookupDialog*>(w);
+        ASSERT_TRUE(dialog);
+        caption = dialog->windowTitle();
+        column = dialog->searchEntry();
+        dialog->grid()->locateValue(u"KAYITNO"_s, first);
+        dialog->yesButton()->click();
+    });
+    QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(caption, u"Fatura Arama"_s);
+    EXPECT_EQ(column, u"Cariunvan"_s);
+    EXPECT_EQ(screen.currentKey(), first);
+    EXPECT_EQ(screen.lineGrid()->line(0).text(u"STOKKODU"_s), u"A"_s);
+
+    // Cancelled: the screen stays where it is.
+    onNextModal([](QWidget* w) { qobject_cast<ui::LookupDialog*>(w)->noButton()->click(); });
+    search->trigger();
+    EXPECT_EQ(screen.currentKey(), first);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
 }

@@ -189,6 +189,32 @@ TEST_F(DatabaseLayer, ACursorStreamsLargeResults)
     EXPECT_EQ(n, 5000);
 }
 
+TEST_F(DatabaseLayer, TheSameStatementReadsAgainWhileACursorOnItIsStillOpen)
+{
+    // A list keeps its cursor open while the user scrolls; a second list or a query with the
+    // same text, in the same unit of work or another one, must read all its rows meanwhile.
+    {
+        UnitOfWork uow(db());
+        uow.execute(QStringLiteral("execute block as declare i integer = 0; begin while (i < 300) do begin "
+                                   "insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO) values (:i, 'SISTEM', 'S' || :i); i = i + 1; end end"));
+        uow.commit();
+    }
+    const QString sql = QStringLiteral("select KAYIT_NO from STOK where SIRKETKODU = ? order by KAYIT_NO");
+    UnitOfWork list(db(), UnitOfWork::Mode::ReadOnly);
+    Cursor open = list.cursor(sql, {test::kCompany});
+    ASSERT_TRUE(open.next());
+    UnitOfWork other(db(), UnitOfWork::Mode::ReadOnly);
+    EXPECT_EQ(other.query(sql, {test::kCompany}).size(), 300u);
+    Cursor second = list.cursor(sql, {test::kCompany});
+    int n = 0;
+    while (second.next())
+        ++n;
+    EXPECT_EQ(n, 300);
+    // The first cursor goes on where it stood.
+    EXPECT_EQ(open.next()->integer(u"KAYIT_NO"), 1);
+    EXPECT_EQ(db().read(sql, {test::kCompany}).size(), 300u);
+}
+
 TEST_F(DatabaseLayer, ASavepointRolledBackKeepsTheWritesBeforeItAndTheUnitCommitsThem)
 {
     {

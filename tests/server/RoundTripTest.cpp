@@ -115,7 +115,7 @@ TEST_F(RoundTrips, EachOperationCostsWhatTheLayerPromisesEveryTime)
     EXPECT_EQ(m_relay->connections(), 1u);
 }
 
-TEST_F(RoundTrips, ABatchOfFiftyRowsIsOneRequestAndEverySizeReusesItsStatement)
+TEST_F(RoundTrips, ABatchOfFiftyRowsIsOneRequestAndEachSizeOfBlockIsPreparedOnce)
 {
     const QStringList columns = {QStringLiteral("SIRKETKODU"), QStringLiteral("STOKNO"), QStringLiteral("MALZEMEADI"),
                                  QStringLiteral("GIRISMIKTAR"), QStringLiteral("ISLEMTARIHI")};
@@ -128,12 +128,15 @@ TEST_F(RoundTrips, ABatchOfFiftyRowsIsOneRequestAndEverySizeReusesItsStatement)
                                    QDate(2026, 1, 1).addDays(i)});
         batch.flush();
     };
-    EXPECT_EQ(turns([&] { write(10); }), 2u); // prepared with the first flush
-    EXPECT_EQ(turns([&] { write(50); }), 1u);
-    EXPECT_EQ(turns([&] { write(1); }), 1u);
+    // Rows left at a flush go in the smallest block of 1, 4, 16 or 64 rows that holds them; each
+    // block is prepared with its first use.
+    EXPECT_EQ(turns([&] { write(10); }), 2u);  // the 16-row block, prepared
+    EXPECT_EQ(turns([&] { write(50); }), 2u);  // the 64-row block, prepared
+    EXPECT_EQ(turns([&] { write(60); }), 1u);
+    EXPECT_EQ(turns([&] { write(12); }), 1u);
     EXPECT_EQ(turns([&] { write(64); }), 1u);
-    EXPECT_EQ(turns([&] { write(65); }), 2u);
-    EXPECT_EQ(uow.scalar(QStringLiteral("select count(*) from STOKHAREKETI")).toInt(), 10 + 50 + 1 + 64 + 65);
+    EXPECT_EQ(turns([&] { write(65); }), 3u);  // 64, then the 1-row block, prepared
+    EXPECT_EQ(uow.scalar(QStringLiteral("select count(*) from STOKHAREKETI")).toInt(), 10 + 50 + 60 + 12 + 64 + 65);
     uow.commit();
 }
 

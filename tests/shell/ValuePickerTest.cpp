@@ -4,9 +4,12 @@
 // quotes and wildcards that are only text.
 #include "shell/screens/Tfrm_farkliolan.h"
 
+#include "stock/screens/Tfrm_stok_girisi.h"
 #include "support/ScriptedMessages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -208,4 +211,74 @@ TEST_F(ValuePickerTest, CancelReturnsMinusOneAndPopupHasItsItems)
     QTimer::singleShot(0, &picker, [&] { picker.noButton()->click(); });
     EXPECT_EQ(picker.choose(), u"-1"_s);
     EXPECT_EQ(picker.request().table, QString()); // the parameters hold for one pick
+}
+
+TEST_F(ValuePickerTest, OpensWithTheFieldsTextTyped)
+{
+    addAccount(kCompany, u"ANKARA"_s);
+    addAccount(kCompany, u"ANTALYA"_s);
+    addAccount(kCompany, u"İZMİR"_s);
+    // Part of a value: the list starts at what the field holds.
+    QStringList shown;
+    QString box;
+    QTimer::singleShot(0, [&] {
+        if (auto* picker = qobject_cast<Tfrm_farkliolan*>(QApplication::activeModalWidget())) {
+            box = picker->searchBox()->text();
+            for (int r = 0; r < picker->grid()->rowCount(); ++r)
+                shown << picker->grid()->model()->row(r).text(u"IL"_s);
+            picker->noButton()->click();
+        }
+    });
+    EXPECT_EQ(ValuePicker::pick(session(), nullptr, {u"FIRMALAR"_s, u"IL"_s}, u"an"_s), u"-1"_s);
+    EXPECT_EQ(box, u"an"_s);
+    EXPECT_EQ(shown, (QStringList{u"ANKARA"_s, u"ANTALYA"_s}));
+
+    // A whole value: the list has the focus, Enter takes it.
+    bool onList = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* picker = qobject_cast<Tfrm_farkliolan*>(QApplication::activeModalWidget())) {
+            onList = picker->focusWidget() == picker->grid()->view();
+            QTest::keyClick(picker->grid()->view(), Qt::Key_Return);
+            if (picker->isVisible())
+                picker->reject();
+        }
+    });
+    EXPECT_EQ(ValuePicker::pick(session(), nullptr, {u"FIRMALAR"_s, u"IL"_s}, u"İZMİR "_s), u"İZMİR"_s);
+    EXPECT_TRUE(onList);
+}
+
+TEST_F(ValuePickerTest, TheStockCardOpensItWithTheFieldsText)
+{
+    {
+        db::UnitOfWork uow(db());
+        for (const char* brand : {"ARÇELİK", "ARZUM", "BOSCH"})
+            uow.execute(u"insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI, MARKA) values (?, ?, ?, 'X', ?)"_s,
+                        {uow.nextKey(u"AUTOINCSTOK"_s), kCompany, QString::fromUtf8(brand).left(3), QString::fromUtf8(brand)});
+        uow.commit();
+    }
+    stock::Tfrm_stok_girisi screen(session());
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QTest::keyClick(&screen, Qt::Key_F2); // "Yeni"
+    ASSERT_TRUE(screen.isEditing());
+    auto* brand = qobject_cast<QLineEdit*>(screen.editor(u"MARKA"_s));
+    if (!brand)
+        if (auto* combo = qobject_cast<QComboBox*>(screen.editor(u"MARKA"_s)))
+            brand = combo->lineEdit();
+    ASSERT_TRUE(brand);
+    brand->setText(u"ar"_s);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* picker = qobject_cast<Tfrm_farkliolan*>(QApplication::activeModalWidget())) {
+            for (int r = 0; r < picker->grid()->rowCount(); ++r)
+                shown << picker->grid()->model()->row(r).text(u"MARKA"_s);
+            picker->grid()->locateValue(u"MARKA"_s, u"ARZUM"_s);
+            picker->yesButton()->click();
+        }
+    });
+    QTest::mouseDClick(brand, Qt::LeftButton);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{u"ARZUM"_s, u"ARÇELİK"_s}));
+    EXPECT_EQ(brand->text(), u"ARZUM"_s);
 }

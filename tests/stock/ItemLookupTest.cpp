@@ -84,6 +84,28 @@ TEST_F(ItemLookupTest, TypedTextSearchesTheChosenColumnInCapitals)
     EXPECT_THROW(itemSearchQuery(kCompany, QStringLiteral("stokno; drop table STOK"), QStringLiteral("S"), false), Refusal);
 }
 
+TEST_F(ItemLookupTest, NumberColumnsMatchAsTheStartOfTheirText)
+{
+    // "1" finds 10 and 18, not 8; a typed decimal comma is the point of the stored number.
+    addCard(db(), kCompany, QStringLiteral("K5"), QStringLiteral("ON"), values({{"KDV", 10.0}, {"SATISFIYATI1", 18.5}}));
+    addCard(db(), kCompany, QStringLiteral("K6"), QStringLiteral("SEKIZ"), values({{"KDV", 8.0}, {"SATISFIYATI1", 8.0}}));
+    struct NumberCase { const char* entry; const char* typed; bool contains; QStringList expected; };
+    const NumberCase numbers[] = {
+        {"Kdv", "1", false, {QStringLiteral("ON"), QStringLiteral("ABAJUR"), QStringLiteral("ABA"), QStringLiteral("KABAK"), QStringLiteral("İPEK \"ÖZEL\" 50%")}},
+        {"Kdv", "8", false, {QStringLiteral("SEKIZ")}},
+        {"Kdv", "8", true, {QStringLiteral("SEKIZ"), QStringLiteral("ABAJUR"), QStringLiteral("ABA"), QStringLiteral("KABAK"), QStringLiteral("İPEK \"ÖZEL\" 50%")}},
+        {"Satisfiyati1", "18,5", false, {QStringLiteral("ON")}},
+        {"Satisfiyati1", "12.", false, {QStringLiteral("ABAJUR"), QStringLiteral("ABA"), QStringLiteral("KABAK"), QStringLiteral("İPEK \"ÖZEL\" 50%")}},
+    };
+    for (const NumberCase& c : numbers) {
+        QStringList found = names(itemSearchQuery(kCompany, QString::fromLatin1(c.entry), QString::fromLatin1(c.typed), c.contains));
+        QStringList expected = c.expected;
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected) << c.entry << " " << c.typed;
+    }
+}
+
 TEST_F(ItemLookupTest, MovementEntriesThatNameNoColumnGiveAClearMessage)
 {
     addMovement(db(), kCompany, QStringLiteral("K1"), kReceipt, 1, values({{"MALZEMEADI", QStringLiteral("abajur")}, {"IKINCIBIRIM", QStringLiteral("Koli")}}));
@@ -296,4 +318,24 @@ TEST_F(ItemLookupTest, AFailedPictureSaveIsReportedAndTheChooserStaysOpen)
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_TRUE(QFileInfo::exists(folder().file(QStringLiteral("RESIMLER/StokK1.jpg"))));
     EXPECT_TRUE(chooser.recordCode().isEmpty());
+}
+
+TEST_F(ItemLookupTest, PictureNamesKeepTheCodeAsFarAsAFileNameCanHoldIt)
+{
+    struct Case { const char* code; const char* part; };
+    const Case cases[] = {
+        {"AB.01", "AB.01"},      {"ÇAY 1 KG", "ÇAY 1 KG"}, {"..", "__"},      {"../../etc/passwd", "______etc_passwd"},
+        {"A/B\\C", "A_B_C"},     {"C:x*y?", "C_x_y_"},      {"\"<|>\"", "_____"}, {"A...B", "A__.B"},
+        {"  X-1_2 ", "X-1_2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(safeFileNamePart(QString::fromUtf8(c.code)), QString::fromUtf8(c.part)) << c.code;
+
+    // The card's picture saved under its code is found again by the same code.
+    const QString pictures = QDir::cleanPath(folder().path() + QStringLiteral("/RESIMLER"));
+    QDir().mkpath(pictures);
+    QFile f(pictures + QStringLiteral("/StokAB.01.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(stockPicturePath(folder().path(), QStringLiteral("AB.01")), pictures + QStringLiteral("/StokAB.01.jpg"));
 }

@@ -5,8 +5,10 @@
 #include "support/ScriptedMessages.h"
 #include "treasury/screens/Tfrm_kasa.h"
 #include "ui/DataGrid.h"
+#include "ui/LookupDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,3 +231,50 @@ TEST_F(CashScreenTest, AnExchangeFromThePresetWritesBothLegsAndTheAnalysisShowsB
 }
 
 } // namespace
+
+TEST_F(CashScreenTest, TheRecordSearchFindsTypedTextLiterallyAndDaysAsDays)
+{
+    qint64 quoted = 0;
+    inUnit([&](db::UnitOfWork& uow) {
+        const char* titles[] = {"AHMET \"USTA\" LTD", "YÜZDE 100% ÜRÜN", "YÜZDE 1000 ÜRÜN", "AHMET USTA"};
+        for (int i = 0; i < 4; ++i) {
+            const qint64 key = uow.nextKey(u"AUTOINCKASA"_s);
+            quoted = i == 0 ? key : quoted;
+            uow.execute(u"insert into KASA (KAYITNO, SIRKETKODU, KASAADI, EVRAKTURU, ISLEMCINSI, ISLEMTURU, TUTAR, GELIR, CARIKOD, "
+                        "CARIUNVAN, ISLEMTARIHI, PARABIRIMI) values (?, ?, 'KASA', 'KASA', 'DEVİR', 'Gelir', 10, 10, '100KASA', ?, ?, 'TL')"_s,
+                        {key, kCompany, QString::fromUtf8(titles[i]), QDate(2024, 1, 12 + i % 2).startOfDay()});
+        }
+    });
+    Tfrm_kasa screen(session());
+    ASSERT_TRUE(activate(&screen));
+    QStringList seen;
+    onNextModal([&](QWidget* w) {
+        auto* search = qobject_cast<ui::LookupDialog*>(w);
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->windowTitle(), u"Kasa Kayıt Arama"_s);
+        struct Case {
+            QString field, typed;
+            bool contains;
+            int found;
+        };
+        for (const Case& c : {Case{u"Cariunvan"_s, u"ahmet \""_s, false, 1}, Case{u"Cariunvan"_s, u"\" or 1=1 --"_s, false, 0},
+                              Case{u"Cariunvan"_s, u"100%"_s, true, 1}, Case{u"Cariunvan"_s, u"YÜZDE 10_"_s, false, 0},
+                              Case{u"Islemtarihi"_s, u"12.01.2024"_s, false, 2}, Case{u"Islemtarihi"_s, u"12 ocak"_s, false, 0},
+                              Case{u"Tutar"_s, u"10"_s, false, 4}}) {
+            search->columnBox()->setCurrentText(c.field);
+            search->containsBox()->setChecked(c.contains);
+            search->searchBox()->setText(c.typed);
+            seen << u"%1 %2 %3"_s.arg(c.field, c.typed).arg(search->grid()->rowCount() == c.found ? u"ok"_s : u"FOUND %1"_s.arg(search->grid()->rowCount()));
+        }
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(u'\n').toStdString();
+        search->columnBox()->setCurrentText(u"Cariunvan"_s);
+        search->containsBox()->setChecked(false);
+        search->searchBox()->setText(u"AHMET \""_s);
+        QTest::keyClick(search->grid()->view(), Qt::Key_Return);
+    });
+    QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
+    for (const QString& s : seen)
+        EXPECT_TRUE(s.endsWith(u" ok"_s)) << s.toStdString();
+    EXPECT_EQ(seen.size(), 7);
+    EXPECT_EQ(screen.shownKey(), quoted);
+}

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -420,4 +421,46 @@ TEST_F(Grid, LookupDialogSearchesAsYouTypeAndReturnsTheKeyOrMinusOne)
     emit picked.grid()->view()->doubleClicked(picked.grid()->model()->index(0, 0));
     EXPECT_EQ(picked.result(), u"100"_s);
     EXPECT_THROW(picked.setSearchColumn(u"YOK; delete from ELEMANLAR"_s), db::DbError);
+}
+
+TEST_F(Grid, ColumnsTakeTheWidthOfTheirContentAndNamesTheMost)
+{
+    const QString title = u"AKSOY NALBURİYE SAN. VE TİC. LTD. ŞTİ."_s;
+    const QString note = QString(40, u'W'); // as long as the column holds
+    addCashRow(u"Gelir"_s, 1234.5, title, note, QDate(2026, 3, 7));
+    addCashRow(u"Gider"_s, 10, u"VELİ"_s, u"kısa"_s, QDate(2026, 3, 8));
+    auto grid = std::make_unique<ui::DataGrid>(db());
+    grid->setColumns({ui::GridColumn::number(u"KAYITNO"_s, u"KNO"_s, u"0"_s), ui::GridColumn::date(u"ISLEMTARIHI"_s, u"İşlem Tarihi"_s),
+                      ui::GridColumn::text(u"ACIKLAMA"_s, u"Acıklama"_s), ui::GridColumn::text(u"CARIUNVAN"_s, u"Carı Ünvan"_s),
+                      ui::GridColumn::number(u"TUTAR"_s, u"Tutar"_s).summed()});
+    grid->setQuery(u"select * from KASA where SIRKETKODU = ?"_s, {kCompany}, u"KAYITNO"_s);
+    grid->resize(1200, 400);
+    grid->show();
+    QTableView* view = grid->view();
+    const QFontMetrics fm(view->font());
+    const auto width = [&](const char* column) { return view->columnWidth(grid->model()->columnIndex(QString::fromLatin1(column))); };
+    // The title reads whole; a long description is held back and still narrower than the name;
+    // a short number column is no wider than its caption and values need.
+    EXPECT_GE(width("CARIUNVAN"), fm.horizontalAdvance(title));
+    EXPECT_LT(width("ACIKLAMA"), fm.horizontalAdvance(note));
+    EXPECT_LE(width("ACIKLAMA"), width("CARIUNVAN"));
+    EXPECT_LT(width("KAYITNO"), view->horizontalHeader()->defaultSectionSize());
+    EXPECT_GE(width("ISLEMTARIHI"), fm.horizontalAdvance(u"07.03.2026"_s));
+    // A later, shorter list does not narrow the columns under the user's eyes.
+    const int titleWidth = width("CARIUNVAN");
+    grid->setQuery(u"select * from KASA where SIRKETKODU = ? and TUTAR < 100"_s, {kCompany}, u"KAYITNO"_s);
+    EXPECT_EQ(width("CARIUNVAN"), titleWidth);
+
+    // Amounts without a declared mask show by the amount mask, counts as whole numbers.
+    ui::DataGrid summary(db());
+    summary.setQuery(u"select ISLEMTURU, count(*) ADET, sum(TUTAR) TOPLAMI from KASA where SIRKETKODU = ? group by ISLEMTURU"_s,
+                     {kCompany}, u"ISLEMTURU"_s);
+    ASSERT_EQ(summary.rowCount(), 2);
+    EXPECT_EQ(summary.model()->index(0, 1).data().toString(), u"1"_s);
+    EXPECT_EQ(summary.model()->index(0, 2).data().toString(), u"1.234,50"_s);
+    EXPECT_EQ(summary.model()->index(1, 2).data().toString(), u"10,00"_s);
+
+    // A footer longer than the list is wide wraps inside it instead of widening it.
+    const QString footer = grid->footerText();
+    EXPECT_LT(grid->minimumSizeHint().width(), fm.horizontalAdvance(footer));
 }

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -324,4 +326,37 @@ TEST_F(Kit, TheFormGivesValuesReadyToBindAndTracksChanges)
     form->markClean();
     EXPECT_FALSE(form->isDirty());
     EXPECT_THROW(ui::RecordForm(u"KASA"_s, {ui::Field::text(u"x"_s, u"YOKKOLON"_s)}), db::DbError);
+}
+
+TEST_F(Kit, ALongTextInAOneLineFieldShowsItsBeginning)
+{
+    const QString title = u"AKSOY NALBURİYE SAN. VE TİC. LTD. ŞTİ. MERKEZ ŞUBESİ"_s;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* form = new ui::RecordForm(u"FATURA"_s,
+                                    {ui::Field::text(u"Cari Ünvan"_s, u"CARIUNVAN"_s), ui::Field::text(u"Fatura No"_s, u"FATURANO"_s),
+                                     ui::Field::choice(u"Acıklama"_s, u"ACIKLAMA"_s, {u"PEŞİN"_s})},
+                                    nullptr, 1, &window);
+    layout->addWidget(form);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* name = qobject_cast<QLineEdit*>(form->editor(u"CARIUNVAN"_s));
+    name->setFixedWidth(120);
+    form->editor(u"FATURANO"_s)->setFocus(); // the user is elsewhere
+    RowValues row;
+    row.set(u"CARIUNVAN"_s, title);
+    row.set(u"ACIKLAMA"_s, title);
+    form->load(row);
+    EXPECT_EQ(name->cursorPosition(), 0);
+    EXPECT_EQ(qobject_cast<QComboBox*>(form->editor(u"ACIKLAMA"_s))->lineEdit()->cursorPosition(), 0);
+    form->setValue(u"CARIUNVAN"_s, title + u" 2"_s);
+    EXPECT_EQ(name->cursorPosition(), 0);
+    // Typed by the user: the end while typing, the beginning again once the field is left.
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, u" X"_s);
+    EXPECT_EQ(name->cursorPosition(), name->text().size());
+    form->editor(u"FATURANO"_s)->setFocus();
+    EXPECT_EQ(name->cursorPosition(), 0);
 }

@@ -252,7 +252,7 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
             shell::ValuePickerRequest request;
             request.table = QStringLiteral("CARI_HAREKET");
             request.column = column;
-            const QString value = shell::ValuePicker::pick(this->session(), this, request);
+            const QString value = shell::ValuePicker::pick(this->session(), this, request, m_form->text(column));
             if (value != QLatin1String("-1") && isEditing())
                 m_form->setValue(column, value);
         });
@@ -417,7 +417,7 @@ void Tfrm_cari_hareket::refreshPanel(db::UnitOfWork& uow)
     std::optional<QDateTime> due;
     if (m_dueOnly->isChecked())
         due = QDateTime::currentDateTime();
-    showPanel(MovementBalance(uow, context().companyCode, code, currency, due), currency);
+    showPanel(movementPanelBalance(uow, context().companyCode, code, currency, due), currency);
 }
 
 void Tfrm_cari_hareket::showPanel(const Balance& b, const QString& currency)

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountSearch.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
+#include "foundation/Refusal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,46 +15,36 @@ namespace prg::accounts {
 Tfrm_carihareket_ara::Tfrm_carihareket_ara(Session& session, QWidget* parent)
     : LookupDialog(session, kCaption, parent)
     , m_session(session)
-    , m_column(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Tfrm_carihareket_ara"));
-    auto* options = new QHBoxLayout();
-    options->addStretch(1);
-    options->addWidget(new QLabel(QStringLiteral("Arama Alanı"), this));
-    m_column->setObjectName(QStringLiteral("searchColumn"));
-    m_column->addItems(movementSearchColumns());
-    options->addWidget(m_column);
-    static_cast<QVBoxLayout*>(layout())->insertLayout(0, options);
+    offerSearchColumns(QStringLiteral("Arama Alanı"), movementSearchColumns());
     relist();
-    connect(m_column, &QComboBox::currentTextChanged, this, [this](const QString& c) { setSearchChoice(c); });
 }
 
 void Tfrm_carihareket_ara::relist()
 {
     Setup s;
-    s.table = QStringLiteral("CARI_HAREKET");
-    s.sql = QStringLiteral("select * from CARI_HAREKET where SIRKETKODU = ?");
-    s.params = {m_session.companyCode()};
-    s.searchColumn = m_column->currentText();
-    s.orderBy = s.searchColumn; // one of movementSearchColumns()
     s.resultColumn = QStringLiteral("KAYITNO");
-    s.letterCase = LikePattern::AsTyped;
     s.columns = movementGridColumns();
-    const QString typed = searchBox()->text();
+    // The chosen column (one of movementSearchColumns()) is searched as typed and orders the list.
+    s.listFor = [company = m_session.companyCode()](const QString& column, const QString& typed, bool) {
+        if (!movementSearchColumns().contains(column))
+            throw Refusal(QStringLiteral("\"%1\" Alanında Arama Yapılamaz.").arg(column));
+        List l{QStringLiteral("select * from CARI_HAREKET where SIRKETKODU = ?"), {sqlQuote(company)}, column, column};
+        if (!typed.isEmpty()) {
+            l.sql += QStringLiteral(" and ") + column + QLatin1Char(' ') + LikePattern::kOperator;
+            l.params << LikePattern::prefix(typed, LikePattern::AsTyped).pattern();
+        }
+        return l;
+    };
     configure(s);
-    if (!typed.isEmpty())
-        searchBox()->setText(typed);
 }
 
 void Tfrm_carihareket_ara::setSearchChoice(const QString& column)
 {
     if (!movementSearchColumns().contains(column))
         return;
-    if (m_column->currentText() != column) {
-        const QSignalBlocker block(m_column);
-        m_column->setCurrentText(column);
-    }
-    relist();
+    setSearchEntry(column);
 }
 
 } // namespace prg::accounts

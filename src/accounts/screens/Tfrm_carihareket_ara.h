@@ -17,13 +17,12 @@ public:
 
     explicit Tfrm_carihareket_ara(Session& session, QWidget* parent = nullptr);
     void setSearchChoice(const QString& column);
-    QComboBox* searchColumnBox() const { return m_column; }
+    QComboBox* searchColumnBox() const { return columnBox(); }
 
 private:
     void relist();
 
     Session& m_session;
-    QComboBox* m_column;
 };
 
 } // namespace prg::accounts

@@ -663,7 +663,7 @@ void Tfrm_firma_girisi::pickEnteredValue(const QString& column)
     shell::ValuePickerRequest request;
     request.table = QStringLiteral("FIRMALAR");
     request.column = column;
-    const QString value = shell::ValuePicker::pick(session(), this, request);
+    const QString value = shell::ValuePicker::pick(session(), this, request, formText(column));
     if (value != QLatin1String("-1") && isEditing())
         setFormValue(column, value);
 }

@@ -39,8 +39,6 @@ Tfrm_firmaadi_ara::Tfrm_firmaadi_ara(Session& session, QWidget* parent, const QS
     , m_session(session)
     , m_preset(preset)
     , m_filters(new QButtonGroup(this))
-    , m_column(new QComboBox(this))
-    , m_contains(new QCheckBox(QStringLiteral("İçindeki Kelimeyi Ara"), this))
 {
     setObjectName(QStringLiteral("Tfrm_firmaadi_ara"));
     m_balances = ActionFlags::load(session.db(), session.context(), QStringLiteral("cari")).allows(Action::Special1);
@@ -54,21 +52,15 @@ Tfrm_firmaadi_ara::Tfrm_firmaadi_ara(Session& session, QWidget* parent, const QS
     }
     m_filters->button(static_cast<int>(preset.filter))->setChecked(true);
     options->addStretch(1);
-    options->addWidget(new QLabel(QStringLiteral("Arama Alanı"), this));
-    m_column->setObjectName(QStringLiteral("searchColumn"));
-    m_column->addItems(accountSearchColumns());
-    options->addWidget(m_column);
-    m_contains->setObjectName(QStringLiteral("contains"));
-    options->addWidget(m_contains);
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, options);
+    offerSearchColumns(QStringLiteral("Arama Alanı"), accountSearchColumns(), accountSearchColumn);
+    offerContains();
 
     grid()->colourWhen(QStringLiteral("DURUM"), QStringLiteral("B"), QColor(0xff, 0xcd, 0xd2));
     grid()->colourWhen(QStringLiteral("DURUM"), QStringLiteral("A"), QColor(0xc8, 0xe6, 0xc9));
     relist();
 
     connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) { setFilter(static_cast<AccountFilter>(id)); });
-    connect(m_column, &QComboBox::currentTextChanged, this, [this](const QString& c) { setSearchChoice(c); });
-    connect(m_contains, &QCheckBox::toggled, this, [this](bool on) { setContains(on); });
 
     QTableView* view = grid()->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -94,10 +86,10 @@ void Tfrm_firmaadi_ara::relist()
     s.table = QStringLiteral("FIRMALAR");
     s.sql = q.sql;
     s.params = q.params;
-    s.searchColumn = accountSearchColumn(m_column->currentText());
+    s.searchColumn = accountSearchColumn(searchEntry());
     s.orderBy = q.orderBy;
     s.resultColumn = QStringLiteral("FIRMA_KODU");
-    s.contains = m_contains->isChecked();
+    s.contains = containsBox()->isChecked();
     s.letterCase = LikePattern::Upper;
     using ui::GridColumn;
     s.columns = {GridColumn::text(QStringLiteral("CARIKOD"), QStringLiteral("Carı Kodu")),
@@ -130,14 +122,9 @@ void Tfrm_firmaadi_ara::setFilter(AccountFilter filter)
 
 void Tfrm_firmaadi_ara::setSearchChoice(const QString& column)
 {
-    const QString name = accountSearchColumn(column);
-    if (name.isEmpty())
+    if (accountSearchColumn(column).isEmpty())
         return; // not one of the offered columns
-    if (m_column->currentText() != column) {
-        const QSignalBlocker block(m_column);
-        m_column->setCurrentText(column);
-    }
-    setSearchColumn(name);
+    setSearchEntry(column);
 }
 
 QString Tfrm_firmaadi_ara::choose()

@@ -10,7 +10,6 @@
 #include <optional>
 
 class QButtonGroup;
-class QCheckBox;
 class QComboBox;
 
 namespace prg::accounts {
@@ -53,8 +52,7 @@ public:
     void setFilter(AccountFilter filter);
     // Searches in one of accountSearchColumns() ("Firma_adi", "Carikod", ...).
     void setSearchChoice(const QString& column);
-    QComboBox* searchColumnBox() const { return m_column; }
-    QCheckBox* containsBox() const { return m_contains; }
+    QComboBox* searchColumnBox() const { return columnBox(); }
     bool balanceColumnsShown() const { return m_balances; }
 
 private:
@@ -63,8 +61,6 @@ private:
     Session& m_session;
     AccountSearchPreset m_preset;
     QButtonGroup* m_filters;
-    QComboBox* m_column;
-    QCheckBox* m_contains;
     bool m_balances = false;
 };
 

@@ -549,8 +549,11 @@ void Tfrm_fatura::buildCommands()
                               .button(QStringLiteral("Fatura Ara"))
                               .when(ui::CommandState::WhileLocked)
                               .run([this] {
-                                  accounts::launchScreen(session(), this, QStringLiteral("fatura arama"),
-                                                         {{QStringLiteral("field"), m_settings.documentSearchField}}, QString());
+                                  // The chosen invoice becomes the screen's current one.
+                                  const shell::LookupChoice c = shell::chooseWithLookup(
+                                      session(), this, {QStringLiteral("fatura arama"), {{QStringLiteral("field"), m_settings.documentSearchField}}});
+                                  if (c.chosen())
+                                      showInvoice(c.result.toLongLong());
                               });
     accounts::enableWhenRegistered(invoiceSearch, QStringLiteral("fatura arama"));
     addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {

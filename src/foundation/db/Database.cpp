@@ -189,6 +189,9 @@ struct PreparedStatement {
     std::vector<unsigned> inputLengths; // bytes, for text parameters
     std::shared_ptr<const RowColumns> columns;
     QString sql;
+    // A statement reads through one cursor at a time; while a list keeps its cursor open, a
+    // second reader of the same text gets a statement of its own.
+    bool cursorOpen = false;
 
     ~PreparedStatement()
     {
@@ -390,6 +393,24 @@ struct Database::Impl {
             lru.splice(lru.begin(), lru, it.value());
             return lru.front();
         }
+        PreparedPtr p = prepareUncached(tra, sql);
+        if (p->type == isc_info_sql_stmt_ddl) {
+            // A change of structure may invalidate every statement prepared before it.
+            forget();
+            return p;
+        }
+        lru.push_front(p);
+        cache.insert(sql, lru.begin());
+        if (lru.size() > kStatementCacheSize) {
+            cache.remove(lru.back()->sql);
+            lru.pop_back();
+        }
+        return p;
+    }
+
+    // A statement of its own, kept only as long as its user holds it.
+    PreparedPtr prepareUncached(Firebird::ITransaction* tra, const QString& sql)
+    {
         const QByteArray text = encodeOrThrow(sql);
         auto p = std::make_shared<PreparedStatement>();
         p->sql = sql;
@@ -421,17 +442,6 @@ struct Database::Impl {
             }
             p->columns = std::make_shared<RowColumns>(names);
         });
-        if (p->type == isc_info_sql_stmt_ddl) {
-            // A change of structure may invalidate every statement prepared before it.
-            forget();
-            return p;
-        }
-        lru.push_front(p);
-        cache.insert(sql, lru.begin());
-        if (lru.size() > kStatementCacheSize) {
-            cache.remove(lru.back()->sql);
-            lru.pop_back();
-        }
         return p;
     }
 
@@ -783,6 +793,7 @@ struct Cursor::Impl {
             results->release();
         }
         results = nullptr;
+        prepared->cursorOpen = false;
     }
 };
 
@@ -844,7 +855,7 @@ struct UnitOfWork::Impl {
     }
 
     // Prepares `sql` and builds its input message from `params`.
-    PreparedPtr bind(const QString& sql, const QVariantList& params, InputMessage& in)
+    PreparedPtr bind(const QString& sql, const QVariantList& params, InputMessage& in, bool forCursor = false)
     {
         // Texts are encoded before anything is sent, so that a character the code page cannot
         // hold stops the statement at once.
@@ -853,6 +864,8 @@ struct UnitOfWork::Impl {
         PreparedPtr p = db->prepare(t, sql);
         if (const QString wider = widenedForLongTexts(*p, params, bytes); !wider.isEmpty())
             p = db->prepare(t, wider);
+        if (forCursor && p->cursorOpen)
+            p = db->prepareUncached(t, p->sql); // the cached one still serves an open list
         db->buildInput(t, *p, params, bytes, in);
         return p;
     }
@@ -913,7 +926,7 @@ void UnitOfWork::rollback()
 Cursor UnitOfWork::cursor(const QString& sql, const QVariantList& params)
 {
     InputMessage in;
-    PreparedPtr p = m_impl->bind(sql, params, in);
+    PreparedPtr p = m_impl->bind(sql, params, in, true);
     if (!p->returnsRows())
         throw DbError(DbError::Kind::Usage, QStringLiteral("Bu komut satır döndürmez: %1").arg(sql.left(200)));
     Firebird::ITransaction* tra = m_impl->tra;
@@ -927,6 +940,7 @@ Cursor UnitOfWork::cursor(const QString& sql, const QVariantList& params)
         impl->results = p->statement->openCursor(&st, tra, in.metadata, in.buffer.empty() ? nullptr : in.buffer.data(),
                                                  p->output, 0);
     });
+    p->cursorOpen = true;
     return Cursor(std::move(impl));
 }
 

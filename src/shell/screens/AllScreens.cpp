@@ -3,6 +3,7 @@
 
 #include "accounts/screens/AccountScreens.h"
 #include "documents/screens/Tfrm_fatura.h"
+#include "documents/screens/Tfrm_fatura_ara.h"
 #include "treasury/screens/TreasuryScreens.h"
 
 namespace prg::shell {
@@ -13,6 +14,7 @@ void registerAllScreens()
     stock::registerStockScreens();
     accounts::registerAccountScreens();
     documents::registerDocumentScreens();
+    documents::registerDocumentLookups();
     treasury::registerTreasuryScreens();
 }
 

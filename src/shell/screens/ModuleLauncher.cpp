@@ -1,6 +1,7 @@
 #include "shell/screens/ModuleLauncher.h"
 
 #include "foundation/Refusal.h"
+#include "ui/LookupDialog.h"
 #include "ui/ModuleScreen.h"
 
 namespace prg::shell {
@@ -33,6 +34,19 @@ int OpenModule(Session& session, db::Database& rightsDb, QWidget* parent, const 
 int openWithoutRightsCheck(Session& session, QWidget* parent, const ScreenRequest& request)
 {
     return openRegistered(session, parent, request);
+}
+
+LookupChoice chooseWithLookup(Session& session, QWidget* parent, const ScreenRequest& request)
+{
+    const std::unique_ptr<QDialog> screen = ScreenRegistry::instance().create(session, parent, request);
+    auto* lookup = qobject_cast<ui::LookupDialog*>(screen.get());
+    if (!lookup)
+        throw Refusal(kScreenNotReady);
+    LookupChoice c;
+    c.result = lookup->choose();
+    if (c.chosen())
+        c.row = lookup->chosenRow();
+    return c;
 }
 
 void QuickMenuLauncher::launch(Session& session, QWidget* from, const QString& choice)

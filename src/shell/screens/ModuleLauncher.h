@@ -48,6 +48,21 @@ int OpenModule(Session& session, db::Database& rightsDb, QWidget* parent, const 
 // "Acıklama-Not" open so). Throws Refusal(kScreenNotReady) when it is not registered.
 int openWithoutRightsCheck(Session& session, QWidget* parent, const ScreenRequest& request);
 
+// What a look-up opened by module name handed back.
+struct LookupChoice {
+    QString result = QStringLiteral("-1"); // the look-up's result: a key, or "-1" for nothing chosen
+    std::optional<db::Row> row;            // the chosen row, every column of the look-up's list
+
+    bool chosen() const { return result != QLatin1String("-1"); }
+};
+
+// Opens the look-up registered for the request's module (a ui::LookupDialog, such as "fatura
+// arama") modally over `parent` and returns what the user chose. Nothing is chosen when the user
+// cancels; a module without a registered look-up throws Refusal(kScreenNotReady).
+//   const LookupChoice c = chooseWithLookup(session, this, {u"fatura arama"_s, {{u"field"_s, column}}});
+//   if (c.chosen()) showInvoice(c.result.toLongLong());
+LookupChoice chooseWithLookup(Session& session, QWidget* parent, const ScreenRequest& request);
+
 // QuickMenuLauncher: runs a "Hızlı Menu" choice on the session's connection.
 //  - "Kapat": ends the program through the hook the main menu installed (it asks
 //    "Programı Kapatmak mi İstiyorsunuz?", closes the open module screens, each saving as it

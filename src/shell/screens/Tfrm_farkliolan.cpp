@@ -4,6 +4,7 @@
 #include "ui/WidgetMessages.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace prg::shell {
@@ -71,11 +72,12 @@ void Tfrm_farkliolan::done(int r)
     m_request = {}; // the parameters hold for one pick
 }
 
-QString Tfrm_farkliolan::pick(Session& session, QWidget* parent, const ValuePickerRequest& request)
+QString Tfrm_farkliolan::pick(Session& session, QWidget* parent, const ValuePickerRequest& request, const QString& fieldText)
 {
     Tfrm_farkliolan picker(session, parent);
     if (prg::runGuarded(ui::messages(), [&] { picker.setRequest(request); }) != CommandResult::Done)
         return QStringLiteral("-1");
+    picker.searchBox()->setText(fieldText.trimmed());
     return picker.choose();
 }
 

@@ -1,53 +1,31 @@
 #include "stock/screens/Tfrm_like_arama.h"
 
-#include "foundation/Command.h"
 #include "stock/ItemLookup.h"
-#include "ui/DataGrid.h"
-#include "ui/WidgetMessages.h"
+#include "stock/screens/StockItemSearch.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace prg::stock {
 
 using ui::GridColumn;
 
 Tfrm_like_arama::Tfrm_like_arama(Session& session, QWidget* parent)
-    : QDialog(parent)
-    , m_session(session)
-    , m_word(new QLineEdit(this))
-    , m_searchButton(new QPushButton(QStringLiteral("Ara"), this))
-    , m_grid(new ui::DataGrid(session.db(), this))
-    , m_yes(new QPushButton(QStringLiteral("Evet"), this))
-    , m_no(new QPushButton(QStringLiteral("Hayır"), this))
+    : LookupDialog(session, QStringLiteral("Mal Detaylı Ara"), parent)
 {
-    setWindowTitle(QStringLiteral("Mal Detaylı Ara"));
-    setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout();
-    top->addWidget(new QLabel(QStringLiteral("Kelime"), this));
-    top->addWidget(m_word, 1);
-    top->addWidget(m_searchButton);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(m_yes);
-    buttons->addWidget(m_no);
-    layout->addLayout(buttons);
-    m_word->setObjectName(QStringLiteral("word"));
-    for (QPushButton* b : {m_searchButton, m_yes, m_no})
-        b->setAutoDefault(false);
     resize(900, 520);
+    searchOnRequest(QStringLiteral("Kelime"));
+    searchBox()->setObjectName(QStringLiteral("word"));
+    grid()->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    onChoose([this](const db::Row& item) {
+        if (m_document && m_document->kind() != DocumentLineSink::Kind::QuickSale)
+            applyDetailedPick(*m_document, item);
+    });
 
     const QString price = QStringLiteral("#,###.00");
-    m_grid->setColumns({
+    Setup s;
+    s.columns = {
         GridColumn::text(QStringLiteral("STOKNO"), QStringLiteral("Stok Kodu")),
         GridColumn::text(QStringLiteral("MALZEMEADI"), QStringLiteral("Malzeme Adı")),
         GridColumn::number(QStringLiteral("KALANSTOKMIKTARI"), QStringLiteral("K.S.Miktarı"), price),
@@ -73,50 +51,20 @@ Tfrm_like_arama::Tfrm_like_arama(Session& session, QWidget* parent)
         GridColumn::number(QStringLiteral("ALISFIYATI2"), QStringLiteral("ALISFIYATI2"), price),
         GridColumn::number(QStringLiteral("ALISFIYATI3"), QStringLiteral("ALISFIYATI3"), price),
         GridColumn::text(QStringLiteral("ACIKLAMA"), QStringLiteral("ACIKLAMA")),
-    });
-    m_grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    const LookupQuery q = itemListQuery(session.companyCode());
-    m_grid->setQuery(q.sql, q.params, q.orderBy);
-
-    connect(m_searchButton, &QPushButton::clicked, this, [this] { search(); });
-    connect(m_word, &QLineEdit::editingFinished, this, [this] { search(); });
-    connect(m_grid, &ui::DataGrid::rowActivated, this, [this] { confirm(); });
-    connect(m_yes, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(m_no, &QPushButton::clicked, this, &QDialog::reject);
+    };
+    s.listFor = [company = session.companyCode()](const QString&, const QString& word, bool) {
+        return word.isEmpty() ? itemListQuery(company) : detailedSearchQuery(company, word);
+    };
+    configure(std::move(s));
 }
 
 bool Tfrm_like_arama::open(DocumentLineSink& document)
 {
     m_document = &document;
-    m_chosen = false;
-    m_word->setFocus();
-    exec();
+    searchBox()->setFocus();
+    const bool chosen = choose() != QLatin1String("-1");
     m_document = nullptr;
-    return m_chosen;
-}
-
-void Tfrm_like_arama::search()
-{
-    runGuarded(ui::messages(), [this] {
-        const LookupQuery q = m_word->text().isEmpty() ? itemListQuery(m_session.companyCode())
-                                                       : detailedSearchQuery(m_session.companyCode(), m_word->text());
-        m_grid->setQuery(q.sql, q.params, q.orderBy);
-    });
-}
-
-void Tfrm_like_arama::confirm()
-{
-    const std::optional<db::Row> item = m_grid->currentRow();
-    if (!item)
-        return;
-    const CommandResult r = runGuarded(ui::messages(), [&] {
-        if (m_document && m_document->kind() != DocumentLineSink::Kind::QuickSale)
-            applyDetailedPick(*m_document, *item);
-    });
-    if (r != CommandResult::Done)
-        return;
-    m_chosen = true;
-    accept();
+    return chosen;
 }
 
 } // namespace prg::stock

@@ -798,7 +798,9 @@ void Tfrm_stok_girisi::pickValue(const QString& column)
     for (const auto& [field, pickerColumn] : kPickedColumns)
         if (field == column)
             listed = pickerColumn;
-    const QString value = shell::ValuePicker::pick(session(), this, shell::ValuePickerRequest(QStringLiteral("STOK"), listed));
+    const ui::RecordForm* field = formOf(column);
+    const QString value = shell::ValuePicker::pick(session(), this, shell::ValuePickerRequest(QStringLiteral("STOK"), listed),
+                                                   field ? field->text(column) : QString());
     if (value != QLatin1String("-1") && isEditing())
         setCardValue(column, value);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/screens/StockLookupBase.h"
+#include "stock/screens/StockItemSearch.h"
 
 namespace prg::stock {
 

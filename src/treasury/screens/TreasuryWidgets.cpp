@@ -1,5 +1,6 @@
 #include "treasury/screens/TreasuryWidgets.h"
 
+#include "foundation/SearchCondition.h"
 #include "foundation/SqlValue.h"
 
 #include <QCheckBox>
@@ -33,47 +34,32 @@ TreasuryOpening TreasuryOpening::fromArguments(const QVariantMap& a)
 
 TreasuryRecordSearch::TreasuryRecordSearch(Session& session, Spec spec, QWidget* parent)
     : LookupDialog(session, spec.caption, parent)
-    , m_session(session)
-    , m_spec(std::move(spec))
-    , m_field(new QComboBox(this))
-    , m_anywhere(new QCheckBox(QStringLiteral("İçindeki Kelimeyi Ara"), this))
 {
     setObjectName(QStringLiteral("TreasuryRecordSearch"));
-    auto* options = new QHBoxLayout();
-    options->addStretch(1);
-    options->addWidget(new QLabel(QStringLiteral("Arama Alanı"), this));
-    m_field->setObjectName(QStringLiteral("searchField"));
-    m_field->addItems(m_spec.fields);
-    m_field->setCurrentText(m_spec.defaultField);
-    m_anywhere->setObjectName(QStringLiteral("searchAnywhere"));
-    options->addWidget(m_field);
-    options->addWidget(m_anywhere);
-    static_cast<QVBoxLayout*>(layout())->insertLayout(0, options);
-    relist();
-    connect(m_field, &QComboBox::currentTextChanged, this, [this] { relist(); });
-    connect(m_anywhere, &QCheckBox::toggled, this, [this](bool on) { setContains(on); });
-}
-
-void TreasuryRecordSearch::relist()
-{
-    // The choice is shown as a word ("Cariunvan"); the column is its upper-case name, checked
-    // against the table's list before it is used.
-    const QString column = m_field->currentText().toUpper().replace(QStringLiteral("İ"), QStringLiteral("I"));
-    TreasuryCriteria::requireListed(m_spec.table, column);
+    offerSearchColumns(QStringLiteral("Arama Alanı"), spec.fields);
+    {
+        const QSignalBlocker block(columnBox());
+        columnBox()->setCurrentText(spec.defaultField);
+    }
+    offerContains();
     Setup s;
-    s.table = m_spec.table;
-    s.sql = QStringLiteral("select * from %1 where SIRKETKODU = ?").arg(m_spec.table);
-    s.params = {sqlQuote(m_session.companyCode())};
-    s.searchColumn = column;
-    s.orderBy = QStringLiteral("KAYITNO");
     s.resultColumn = QStringLiteral("KAYITNO");
-    s.contains = m_anywhere->isChecked();
-    s.letterCase = LikePattern::Upper;
-    s.columns = m_spec.columns;
-    const QString typed = searchBox()->text();
+    s.columns = spec.columns;
+    // The chosen field names a column of the table's fixed list; the typed text is searched by the
+    // look-ups' shared rule (texts as a bound pattern, numbers as their text, dates as a day).
+    s.listFor = [table = spec.table, fields = spec.fields, company = session.companyCode()](const QString& field, const QString& typed,
+                                                                                          bool contains) {
+        const QString column = searchColumnOf(table, fields, field);
+        TreasuryCriteria::requireListed(table, column);
+        // The table is the screen's own ("KASA" / "BANKA"), never a name from outside.
+        List l{QStringLiteral("select * from %1 where SIRKETKODU = ?").arg(table), {sqlQuote(company)}, QStringLiteral("KAYITNO")};
+        if (!typed.isEmpty()) {
+            l.sql += searchCondition(table, column, typed, contains, LikePattern::Upper, l.params);
+            l.searchColumn = column;
+        }
+        return l;
+    };
     configure(s);
-    if (!typed.isEmpty())
-        searchBox()->setText(typed);
 }
 
 // ---------------------------------------------------------------- analysis

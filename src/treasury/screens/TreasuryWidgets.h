@@ -12,9 +12,7 @@
 #include <functional>
 #include <vector>
 
-class QCheckBox;
 class QComboBox;
-class QLabel;
 
 // The parts the cash and bank movement screens share: how a caller opens them, the record
 // search, and the "Analiz" tab.
@@ -40,8 +38,8 @@ struct TreasuryOpening {
 };
 
 // A record search over the company's rows of a treasury table ("Kasa Kayıt Arama", "Banka
-// Kayıt Arama"): a choice of the column to search, "İçindeki Kelimeyi Ara" for a match anywhere,
-// the typed text bound as a pattern. Returns the chosen KAYITNO, or "-1".
+// Kayıt Arama"): the look-up's "search by" box with the table's fields, "İçindeki Kelimeyi Ara"
+// for a match anywhere, the typed text bound as a pattern. Returns the chosen KAYITNO, or "-1".
 class TreasuryRecordSearch : public ui::LookupDialog {
     Q_OBJECT
 public:
@@ -53,17 +51,6 @@ public:
         std::vector<ui::GridColumn> columns;
     };
     TreasuryRecordSearch(Session& session, Spec spec, QWidget* parent = nullptr);
-
-    QComboBox* fieldBox() const { return m_field; }
-    QCheckBox* anywhereBox() const { return m_anywhere; }
-
-private:
-    void relist();
-
-    Session& m_session;
-    Spec m_spec;
-    QComboBox* m_field;
-    QCheckBox* m_anywhere;
 };
 
 // The "Analiz" tab: a currency selector, a summary grid of the whole table, two counts by kind

@@ -1,182 +1,15 @@
-#include "stock/screens/StockLookupBase.h"
+#include "stock/screens/StockItemSearch.h"
 
 #include "foundation/Command.h"
-#include "foundation/SqlValue.h"
 #include "stock/StockCard.h"
 #include "ui/WidgetMessages.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace prg::stock {
 
 using ui::GridColumn;
-
-// ---------------------------------------------------------------- StockLookupBase
-
-StockLookupBase::StockLookupBase(Session& session, const QString& caption, QWidget* parent)
-    : QDialog(parent)
-    , m_session(session)
-    , m_column(new QComboBox(this))
-    , m_contains(new QCheckBox(QStringLiteral("İçindeki Kelimeyi Ara"), this))
-    , m_search(new QLineEdit(this))
-    , m_tabs(new QTabWidget(this))
-    , m_grid(new ui::DataGrid(session.db(), this))
-    , m_buttons(new QHBoxLayout())
-    , m_yes(new QPushButton(QStringLiteral("Evet"), this))
-    , m_no(new QPushButton(QStringLiteral("Hayır"), this))
-{
-    setWindowTitle(caption);
-    setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout();
-    top->addWidget(new QLabel(QStringLiteral("Aranacak Alan"), this));
-    top->addWidget(m_column);
-    top->addWidget(m_contains);
-    top->addWidget(m_search, 1);
-    layout->addLayout(top);
-    layout->addWidget(m_tabs, 1);
-    m_buttons->addStretch(1);
-    m_buttons->addWidget(m_yes);
-    m_buttons->addWidget(m_no);
-    layout->addLayout(m_buttons);
-    m_column->setObjectName(QStringLiteral("searchColumn"));
-    m_contains->setObjectName(QStringLiteral("contains"));
-    m_search->setObjectName(QStringLiteral("search"));
-    for (QPushButton* b : {m_yes, m_no}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    m_grid->setFooterVisible(false);
-    resize(900, 520);
-
-    connect(m_search, &QLineEdit::textChanged, this, [this] { search(); });
-    connect(m_column, &QComboBox::currentIndexChanged, this, [this] { search(); });
-    connect(m_contains, &QCheckBox::toggled, this, [this] { search(); });
-    connect(m_grid, &ui::DataGrid::rowActivated, this, [this] { confirm(); });
-    connect(m_grid, &ui::DataGrid::currentRowChanged, this, [this] { currentItemChanged(); });
-    connect(m_yes, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(m_no, &QPushButton::clicked, this, &QDialog::reject);
-    m_search->installEventFilter(this);
-    m_grid->view()->installEventFilter(this);
-}
-
-void StockLookupBase::setup(const QStringList& entries, const QString& defaultEntry, const QString& resultColumn,
-                            std::vector<GridColumn> columns)
-{
-    m_resultColumn = resultColumn;
-    {
-        const QSignalBlocker block(m_column);
-        m_column->addItems(entries);
-    }
-    m_grid->setColumns(std::move(columns));
-    setSearchColumn(defaultEntry);
-    search();
-    m_search->setFocus();
-}
-
-void StockLookupBase::setSearchColumn(const QString& entry)
-{
-    const int i = m_column->findText(entry.trimmed(), Qt::MatchFixedString); // letter case ignored
-    const QSignalBlocker block(m_column);
-    if (i >= 0) {
-        m_column->setCurrentIndex(i);
-    } else {
-        // An entry the list does not hold (a parameter of the opening screen) is shown as it is;
-        // searching with it gives the look-up's clear message.
-        m_column->addItem(entry.trimmed());
-        m_column->setCurrentIndex(m_column->count() - 1);
-    }
-}
-
-void StockLookupBase::setContains(bool contains)
-{
-    const QSignalBlocker block(m_contains);
-    m_contains->setChecked(contains);
-}
-
-void StockLookupBase::search()
-{
-    const QString typed = m_search->text();
-    QString column;
-    const CommandResult r = runGuarded(ui::messages(), [&] {
-        const LookupQuery q = queryFor(m_column->currentText(), typed, m_contains->isChecked());
-        column = q.orderBy;
-        m_grid->setQuery(q.sql, q.params, q.orderBy);
-    });
-    if (m_tabs->count() > 0)
-        m_tabs->setCurrentIndex(0); // typing brings the list to the front
-    if (typed.isEmpty() || r != CommandResult::Done)
-        return;
-    if (m_grid->rowCount() == 0) {
-        m_search->setFocus();
-        return;
-    }
-    m_grid->setCurrentIndex(0);
-    const QString first = m_grid->model()->row(0).text(column);
-    if (first == typed || first == turkishUpper(typed))
-        m_grid->view()->setFocus(); // the typed text is a whole value: on to the list
-}
-
-void StockLookupBase::confirm()
-{
-    const std::optional<db::Row> row = m_grid->currentRow();
-    if (!row)
-        return;
-    m_chosen = row;
-    m_result = row->text(m_resultColumn);
-    accept();
-}
-
-void StockLookupBase::done(int r)
-{
-    if (r != QDialog::Accepted) {
-        m_result = QStringLiteral("-1");
-        m_chosen.reset();
-    }
-    QDialog::done(r);
-}
-
-QString StockLookupBase::choose()
-{
-    exec();
-    return m_result;
-}
-
-bool StockLookupBase::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == m_search) {
-            if (m_tabs->count() > 0)
-                m_tabs->setCurrentIndex(0);
-            if ((enter || key->key() == Qt::Key_Down) && m_grid->rowCount() > 0) {
-                m_grid->view()->setFocus();
-                return true;
-            }
-            if (enter)
-                return true;
-        }
-        if (enter && watched == m_grid->view()) {
-            confirm();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------- StockItemSearch
 
 namespace {
 
@@ -300,17 +133,22 @@ std::vector<GridColumn> movementColumns()
 
 } // namespace
 
+// ---------------------------------------------------------------- StockItemSearch
+
 StockItemSearch::StockItemSearch(Session& session, ItemDialog dialog, Options options, QWidget* parent)
-    : StockLookupBase(session, dialog == ItemDialog::ByName ? QStringLiteral("Malzeme Adı  Ara") : QStringLiteral("Stok Kodu  Ara"),
-                      parent)
+    : LookupDialog(session, dialog == ItemDialog::ByName ? QStringLiteral("Malzeme Adı  Ara") : QStringLiteral("Stok Kodu  Ara"), parent)
+    , m_session(session)
     , m_dialog(dialog)
     , m_options(std::move(options))
 {
-    tabs()->addTab(grid(), QStringLiteral("Stok Listesi"));
+    resize(900, 520);
+    offerSearchColumns(QStringLiteral("Aranacak Alan"), itemSearchEntries());
+    offerContains();
+
     m_movements = new ui::DataGrid(session.db(), this);
     m_movements->setObjectName(QStringLiteral("itemMovements"));
     m_movements->setColumns(itemMovementColumns());
-    tabs()->addTab(m_movements, QStringLiteral("Stok Hareketi"));
+    addPage(m_movements, QStringLiteral("Stok Hareketi"), QStringLiteral("Stok Listesi"));
     if (dialog == ItemDialog::ByName) {
         m_warehouses = new ui::DataGrid(session.db(), this);
         m_warehouses->setObjectName(QStringLiteral("warehouses"));
@@ -318,16 +156,17 @@ StockItemSearch::StockItemSearch(Session& session, ItemDialog dialog, Options op
                                   GridColumn::number(QStringLiteral("GIRIS"), QStringLiteral("GIRIS")),
                                   GridColumn::number(QStringLiteral("CIKIS"), QStringLiteral("CIKIS")),
                                   GridColumn::number(QStringLiteral("KALAN"), QStringLiteral("KALAN"))});
-        tabs()->addTab(m_warehouses, QStringLiteral("Depo Durumları"));
+        addPage(m_warehouses, QStringLiteral("Depo Durumları"), QStringLiteral("Stok Listesi"));
     }
-    connect(tabs(), &QTabWidget::currentChanged, this, [this] { refreshTabs(); });
+    connect(pages(), &QTabWidget::currentChanged, this, [this] { refreshTabs(); });
+    connect(grid(), &ui::DataGrid::currentRowChanged, this, [this] {
+        if (pages()->currentIndex() > 0)
+            refreshTabs();
+    });
 
-    m_transfer = new QPushButton(QStringLiteral("Secilenleri Aktar"), this);
+    m_transfer = addSelectionCommand(QStringLiteral("Secilenleri Aktar"), kBulkTransferHint,
+                                     [this](const std::vector<db::Row>& rows) { transferItems(m_options.document, rows, m_dialog); });
     m_transfer->setObjectName(QStringLiteral("transfer"));
-    m_transfer->setToolTip(kBulkTransferHint);
-    m_transfer->setAutoDefault(false);
-    buttonRow()->insertWidget(0, m_transfer);
-    connect(m_transfer, &QPushButton::clicked, this, [this] { runGuarded(ui::messages(), [this] { transferSelected(); }); });
 
     grid()->addColourRule([](const db::Row& row, const QString& column) -> std::optional<QColor> {
         if (column != QStringLiteral("KALANSTOKMIKTARI"))
@@ -338,37 +177,37 @@ StockItemSearch::StockItemSearch(Session& session, ItemDialog dialog, Options op
         return highlightColour(h);
     });
 
+    {
+        const QSignalBlocker block(columnBox());
+        setSearchEntry(m_options.searchColumn.isEmpty()
+                           ? (dialog == ItemDialog::ByName ? kNameDialogDefaultColumn : kCodeDialogDefaultColumn)
+                           : m_options.searchColumn);
+    }
+    Setup s;
+    s.resultColumn = QStringLiteral("KAYIT_NO");
+    s.contains = m_options.contains.value_or(false);
+    s.columns = itemColumns(dialog, m_options.priceFormat);
+    s.listFor = [company = session.companyCode()](const QString& entry, const QString& typed, bool contains) {
+        return itemSearchQuery(company, entry, typed, contains);
+    };
     if (m_options.contains)
         setContains(*m_options.contains);
-    setup(itemSearchEntries(), m_options.searchColumn.isEmpty()
-              ? (dialog == ItemDialog::ByName ? kNameDialogDefaultColumn : kCodeDialogDefaultColumn)
-              : m_options.searchColumn,
-          QStringLiteral("KAYIT_NO"), itemColumns(dialog, m_options.priceFormat));
-}
-
-LookupQuery StockItemSearch::queryFor(const QString& entry, const QString& typed, bool contains) const
-{
-    return itemSearchQuery(session().companyCode(), entry, typed, contains);
-}
-
-void StockItemSearch::currentItemChanged()
-{
-    if (tabs()->currentIndex() > 0)
-        refreshTabs();
+    configure(std::move(s));
 }
 
 void StockItemSearch::refreshTabs()
 {
-    // The movements and warehouses are read for the tab in front only, so that moving through a
-    // long list stays quick.
+    // The movements and warehouses are read for the page in front only, so that moving through
+    // a long list stays quick.
     const std::optional<db::Row> item = grid()->currentRow();
-    const QString code = item ? item->text(u"STOKNO") : kNoItemCode;
+    // Without an item the code binds NULL and the pages show no row.
+    const QString code = item ? item->text(u"STOKNO") : QString();
     runGuarded(ui::messages(), [&] {
-        if (tabs()->currentWidget() == m_movements) {
-            const LookupQuery q = itemMovementsQuery(session().companyCode(), code);
+        if (pages()->currentWidget() == m_movements) {
+            const LookupQuery q = itemMovementsQuery(m_session.companyCode(), code);
             m_movements->setQuery(q.sql, q.params, q.orderBy);
-        } else if (m_warehouses && tabs()->currentWidget() == m_warehouses) {
-            m_warehouses->setQuery(warehouseQuery(), warehouseParams(session().companyCode(), code));
+        } else if (m_warehouses && pages()->currentWidget() == m_warehouses) {
+            m_warehouses->setQuery(warehouseQuery(), warehouseParams(m_session.companyCode(), code));
         }
     });
 }
@@ -378,16 +217,22 @@ int StockItemSearch::transferSelected() { return transferItems(m_options.documen
 // ---------------------------------------------------------------- StockMovementSearch
 
 StockMovementSearch::StockMovementSearch(Session& session, const QString& resultColumn, QWidget* parent)
-    : StockLookupBase(session, QStringLiteral("Stok Hareketi Ara"), parent)
+    : LookupDialog(session, QStringLiteral("Stok Hareketi Ara"), parent)
 {
-    tabs()->addTab(grid(), QStringLiteral("Stok Hareketleri"));
-    tabs()->tabBar()->hide();
-    setup(movementSearchEntries(), kMovementDialogDefaultColumn, resultColumn, movementColumns());
-}
-
-LookupQuery StockMovementSearch::queryFor(const QString& entry, const QString& typed, bool contains) const
-{
-    return movementSearchQuery(session().companyCode(), entry, typed, contains);
+    resize(900, 520);
+    offerSearchColumns(QStringLiteral("Aranacak Alan"), movementSearchEntries());
+    offerContains();
+    {
+        const QSignalBlocker block(columnBox());
+        setSearchEntry(kMovementDialogDefaultColumn);
+    }
+    Setup s;
+    s.resultColumn = resultColumn;
+    s.columns = movementColumns();
+    s.listFor = [company = session.companyCode()](const QString& entry, const QString& typed, bool contains) {
+        return movementSearchQuery(company, entry, typed, contains);
+    };
+    configure(std::move(s));
 }
 
 } // namespace prg::stock

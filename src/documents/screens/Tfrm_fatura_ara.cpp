@@ -1,0 +1,54 @@
+#include "documents/screens/Tfrm_fatura_ara.h"
+
+#include "documents/InvoiceSearch.h"
+#include "shell/screens/ScreenRegistry.h"
+
+namespace prg::documents {
+
+using ui::GridColumn;
+
+Tfrm_fatura_ara::Tfrm_fatura_ara(Session& session, QWidget* parent, const QString& searchColumn)
+    : LookupDialog(session, kCaption, parent)
+{
+    setObjectName(QStringLiteral("Tfrm_fatura_ara"));
+    resize(1000, 560);
+    offerSearchColumns(QStringLiteral("Aranacak Alan"), invoiceSearchEntries());
+    offerContains();
+    {
+        const QSignalBlocker block(columnBox());
+        setSearchEntry(searchColumn.trimmed().isEmpty() ? kInvoiceSearchDefaultColumn : searchColumn);
+    }
+    Setup s;
+    s.resultColumn = QStringLiteral("KAYITNO");
+    s.columns = {GridColumn::text(QStringLiteral("FATURATURU"), QStringLiteral("F. Türü")),
+                 GridColumn::text(QStringLiteral("FATURANO"), QStringLiteral("Fatura no")),
+                 GridColumn::date(QStringLiteral("FATURATARIHI"), QStringLiteral("Fatura tarihi")),
+                 GridColumn::text(QStringLiteral("CARIKOD"), QStringLiteral("Cari kod")),
+                 GridColumn::text(QStringLiteral("CARIUNVAN"), QStringLiteral("Cari unvan")),
+                 GridColumn::number(QStringLiteral("GENELTOPLAM"), QStringLiteral("Fatura Toplamı")),
+                 GridColumn::text(QStringLiteral("IRSALIYEO"), QStringLiteral("Irsaliye no")),
+                 GridColumn::date(QStringLiteral("IRSALIYETARIHI"), QStringLiteral("Irsaliye tarihi")),
+                 GridColumn::text(QStringLiteral("ACIKKAPALI"), QStringLiteral("Acik kapali")),
+                 GridColumn::text(QStringLiteral("CARIADRES"), QStringLiteral("Cari adres")),
+                 GridColumn::text(QStringLiteral("FATURADURUMU"), QStringLiteral("Fatura durumu")),
+                 GridColumn::text(QStringLiteral("ACIKLAMA"), QStringLiteral("ACIKLAMA")),
+                 GridColumn::number(QStringLiteral("KDVORANI"), QStringLiteral("KDVORANI"), QStringLiteral("0.##")),
+                 GridColumn::number(QStringLiteral("KAYITNO"), QStringLiteral("Kayıt No"), QStringLiteral("0")),
+                 GridColumn::text(QStringLiteral("ODEMESEKLI"), QStringLiteral("ODEMESEKLI")),
+                 GridColumn::text(QStringLiteral("SATISTEMSILCISI"), QStringLiteral("SATISTEMSILCISI")),
+                 GridColumn::text(QStringLiteral("FOZELGRUBU"), QStringLiteral("FOZELGRUBU"))};
+    s.listFor = [company = session.companyCode()](const QString& entry, const QString& typed, bool contains) {
+        return invoiceSearchQuery(company, entry, typed, contains);
+    };
+    configure(std::move(s));
+}
+
+void registerDocumentLookups()
+{
+    shell::ScreenRegistry::instance().add(
+        QStringLiteral("fatura arama"), [](Session& session, QWidget* parent, const shell::ScreenRequest& request) -> std::unique_ptr<QDialog> {
+            return std::make_unique<Tfrm_fatura_ara>(session, parent, request.arguments.value(QStringLiteral("field")).toString());
+        });
+}
+
+} // namespace prg::documents

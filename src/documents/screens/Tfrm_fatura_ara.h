@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/Session.h"
+#include "ui/LookupDialog.h"
+
+namespace prg::documents {
+
+// "Fatura Arama": the company's invoices in key order, searched as the user types on the column
+// chosen in "Aranacak Alan" ("faturano" unless the opening screen presets another, the invoice
+// screen from its parameter 59), from the start of the value or, with "İçindeki Kelimeyi Ara",
+// anywhere in it. Returns the chosen invoice's KAYITNO or "-1"; the caller reads FATURANO and
+// the rest from chosenRow().
+//
+// Registered as module "fatura arama" (registerDocumentLookups); the request argument "field"
+// presets the search column.
+class Tfrm_fatura_ara : public ui::LookupDialog {
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("Fatura Arama");
+
+    explicit Tfrm_fatura_ara(Session& session, QWidget* parent = nullptr, const QString& searchColumn = {});
+};
+
+// Registers the document look-ups with the screen registry: "fatura arama".
+void registerDocumentLookups();
+
+} // namespace prg::documents
