@@ -225,7 +225,9 @@ TEST_F(CashScreenTest, AnExchangeFromThePresetWritesBothLegsAndTheAnalysisShowsB
 
     screen.tabs()->setCurrentWidget(screen.analysis());
     EXPECT_EQ(screen.analysis()->summaryGrid()->rowCount(), 2); // KASA / TL and KASAUSD / USD
-    screen.analysis()->currencyBox()->setCurrentText(u"TL"_s);
+    // Without a currency parameter the counts are the lira's.
+    EXPECT_EQ(screen.analysis()->currencyBox()->currentText(), u"TL"_s);
+    EXPECT_EQ(screen.analysis()->kindGrid()->rowCount(), 1);
     screen.analysis()->quickViewBox()->setCurrentText(u"GİDER HAREKETLERİ"_s);
     EXPECT_EQ(screen.analysis()->quickViewGrid()->rowCount(), 1);
 }

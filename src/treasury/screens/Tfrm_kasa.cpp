@@ -274,7 +274,7 @@ Tfrm_kasa::Tfrm_kasa(Session& session, const TreasuryOpening& opening, QWidget* 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cashTabs"));
     m_tabs->addTab(entry, QStringLiteral("Kayıt"));
-    m_analysis = new TreasuryAnalysis(session, cashAnalysisSpec(), parameters().value(1), this);
+    m_analysis = new TreasuryAnalysis(session, cashAnalysisSpec(), m_settings.currency, this);
     m_tabs->addTab(m_analysis, QStringLiteral("Analiz"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_analysis)

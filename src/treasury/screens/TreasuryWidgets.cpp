@@ -90,6 +90,8 @@ TreasuryAnalysis::TreasuryAnalysis(Session& session, Spec spec, const QString& c
     auto* top = new QHBoxLayout();
     m_currency->setObjectName(QStringLiteral("analysisCurrency"));
     m_currency->setEditable(true);
+    m_currency->setMinimumContentsLength(6);
+    m_currency->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_currency->addItems({QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")});
     m_currency->setCurrentText(currency);
     m_quickView->setObjectName(QStringLiteral("quickView"));
