@@ -1,10 +1,13 @@
 #pragma once
 
 #include "accounts/ListQuery.h"
+#include "foundation/Session.h"
 #include "foundation/db/Row.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace prg::accounts {
 
@@ -45,6 +48,12 @@ struct AccountChoice {
     QString ledgerCode;  // MUHASEBEKODU
     db::Row card;        // every column of the card
 };
+
+// The choice of a card (a FIRMALAR row).
+AccountChoice accountChoiceOf(const db::Row& card);
+// The card of a code in the signed-in company, as the account search gives it back (nothing
+// when there is none).
+std::optional<AccountChoice> accountByCode(Session& session, const QString& code);
 
 // What a caller presets on the account search.
 struct AccountSearchPreset {

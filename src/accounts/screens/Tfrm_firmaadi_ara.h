@@ -55,7 +55,5 @@ private:
 std::optional<AccountChoice> pickAccount(Session& session, QWidget* parent, const QString& caption = Tfrm_firmaadi_ara::kCaption,
                                          const AccountSearchPreset& preset = {});
 
-// The card of a code in the signed-in company, as pickAccount returns it (nothing when none).
-std::optional<AccountChoice> accountByCode(Session& session, const QString& code);
 
 } // namespace prg::accounts

@@ -13,7 +13,8 @@ struct OpenNotes {
     qint64 key = 0;       // the owning record's key (999999999 for the general notes)
     QString kind;         // "Cari", "C.Hareket", "Stok", "Fatura", "Genel"
     QString code;         // the owning item's code (stock notes)
-    QString account;      // an account whose due notes are shown
+    QString account;      // an account whose due notes are shown, or the owning row's account
+    QString title;        // that account's title
     bool dueOnly = false; // only the notes that are due
 };
 

@@ -56,6 +56,14 @@ struct OpenPromissoryNote {
     bool dueOnly = false;
 };
 
+// "kasa raporu" and "banka raporu": the cash and bank reports.
+struct OpenCashReport {
+    static QString module() { return QStringLiteral("kasa raporu"); }
+};
+struct OpenBankReport {
+    static QString module() { return QStringLiteral("banka raporu"); }
+};
+
 // "Banka Arama": the chosen bank account, nothing when the user cancels.
 struct PickBankAccount {
     static QString module() { return QStringLiteral("banka arama"); }
