@@ -73,6 +73,37 @@ TEST_F(BookCheckTest, DemoBooksAreConsistentAndEveryKindOfDisagreementIsFound)
     EXPECT_TRUE(has(QStringLiteral("Cari ")));                                          // the card no longer matches its rows
 }
 
+// Derived rows that are there but say something else than their invoice or their movements.
+TEST_F(BookCheckTest, ChangedDerivedRowsAreFound)
+{
+    fill();
+    const QString account = scalar(QStringLiteral("select first 1 CARIKOD from FIRMALAR where SIRKETKODU = 'SISTEM' "
+                                                  "order by CARIKOD")).toString();
+    const struct {
+        const char* change;
+        const char* finding;
+    } cases[] = {
+        {"update STOKHAREKETI set CIKISMIKTAR = CIKISMIKTAR + 1 where KAYIT_NO = (select min(KAYIT_NO) from STOKHAREKETI "
+         "where ISLEMCINSI = 'FATURA' and CIKISMIKTAR > 0)",
+         "stok hareketlerindeki miktar"},
+        {"update KASA set GELIR = GELIR + 10 where KAYITNO = (select min(KAYITNO) from KASA where EVRAKTURU = 'FTR' and GELIR > 0)",
+         "kasa satırları beklenenden farklı"},
+        {"update BANKA set GIRIS = GIRIS + 1 where KAYITNO = (select min(KAYITNO) from BANKA where EVRAKCINSI = 'FTR' and GIRIS > 0)",
+         "banka satırları beklenenden farklı"},
+        {"delete from TTUTARLARI where KAYITNO = (select min(KAYITNO) from TTUTARLARI where EVRAKCINSI = 'FTR')",
+         "döviz toplamı 1 satır olmalı, 0 satır var"},
+        {"update FIRMALAR set BORC = BORC + 1, BAKIYE = BAKIYE + 1 where CARIKOD = '%1'", "kayıtlı borç"},
+    };
+    for (const auto& c : cases)
+        exec(QString::fromUtf8(c.change).arg(account));
+    const QStringList found = texts();
+    for (const auto& c : cases)
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const QString& f) { return f.contains(QString::fromUtf8(c.finding)); }))
+            << c.finding << "\n" << found.join(QLatin1Char('\n')).toStdString();
+    // The account whose card is off is named with what its movements add up to.
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const QString& f) { return f.startsWith(QStringLiteral("Cari %1: kayıtlı").arg(account)); }));
+}
+
 TEST_F(BookCheckTest, TheSameSeedGivesTheSameBooks)
 {
     fill(11);
