@@ -50,6 +50,27 @@ TEST(AdminTool, CreateThenVerifyIsCleanAndSqlPrintsRowsReadOnly)
     r = admin({QStringLiteral("sql"), path, QStringLiteral("--query"), QStringLiteral("select USERNAME from ELEMANLAR")});
     EXPECT_TRUE(r.out.contains(QStringLiteral("PERGEL")));
 
+    // Nor can it advance a key counter, which no transaction would take back.
+    const auto counter = [&] {
+        db::ConnectionSettings c;
+        c.location = path;
+        db::Database db(c);
+        return db.read(QStringLiteral("select gen_id(AUTOINCFATURA, 0) from rdb$database")).front().at(0).toLongLong();
+    };
+    const qlonglong before = counter();
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("sql"), path, QStringLiteral("--query"), QStringLiteral("select gen_id(AUTOINCFATURA, 1) from rdb$database")},
+          QStringList{QStringLiteral("sql"), path, QStringLiteral("--query"), QStringLiteral("select next value for AUTOINCFATURA from rdb$database")},
+          QStringList{QStringLiteral("report"), QStringLiteral("carihareket.frf"), path, QStringLiteral("--layout"), QStringLiteral("--query"),
+                      QStringLiteral("select gen_id(AUTOINCFATURA, 1) X from rdb$database")}}) {
+        r = admin(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("sayacı ilerletemez"))) << r.err.toStdString();
+    }
+    EXPECT_EQ(counter(), before);
+    r = admin({QStringLiteral("sql"), path, QStringLiteral("--query"), QStringLiteral("select gen_id(AUTOINCFATURA, 0) from rdb$database")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
     // A changed database is reported, with a non-zero exit code.
     {
         db::ConnectionSettings c;
