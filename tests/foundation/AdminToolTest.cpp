@@ -1,10 +1,15 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 using namespace prg;
 
@@ -93,4 +98,29 @@ TEST(AdminTool, UnknownCommandsAndOptionsAreRefused)
     EXPECT_EQ(admin({}).exitCode, 2);
     EXPECT_EQ(admin({QStringLiteral("sil")}).exitCode, 2);
     EXPECT_EQ(admin({QStringLiteral("sql"), QStringLiteral("--nope"), QStringLiteral("x")}).exitCode, 2);
+}
+
+TEST(AdminTool, ACreationStoppedHalfWayLeavesNoDatabaseUnderItsName)
+{
+    // The tool is stopped the moment its first file shows in the folder (a user closing the
+    // window, a power cut): whatever it made is not the database the program would open.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("YENI.GDB"));
+    QProcess p;
+    p.start(test::buildExecutable(QStringLiteral("prg-admin")), {QStringLiteral("create"), path});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (QDir(dir.path()).isEmpty(QDir::Files) && waited.elapsed() < 60000)
+        QThread::usleep(200);
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGKILL), 0);
+    p.waitForFinished();
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // A second try makes a whole database.
+    Result r = admin({QStringLiteral("create"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(admin({QStringLiteral("verify"), path}).exitCode, 0);
+    r = admin({QStringLiteral("sql"), path, QStringLiteral("--query"), QStringLiteral("select USERNAME from ELEMANLAR")});
+    EXPECT_EQ(r.out, QStringLiteral("USERNAME\nPERGEL\n"));
 }
