@@ -87,20 +87,21 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
     LargeDatabase& data = LargeDatabase::shared();
     Session& session = data.session();
     QRandomGenerator rng(7);
-    // A new invoice for a customer, as "Yeni" stores it, shown on the screen; and a second one
-    // for the floor's rows.
-    const auto startInvoice = [&] {
+    // A new invoice for a customer started on the screen as "Yeni" starts it (the account handed
+    // over as the account card hands it); and a second one for the floor's rows.
+    documents::Tfrm_fatura screen(session, nullptr, {{QStringLiteral("preset"), QVariantMap{{QStringLiteral("CARIKOD"), accountCode(1)}}}});
+    screen.startNewDocument();
+    const qint64 shown = screen.currentKey();
+    qint64 floorInvoice = 0;
+    {
         db::UnitOfWork uow(data.db());
         documents::InvoicePreset preset;
         preset.account = accountCode(1);
-        const documents::NewInvoice started = documents::startNewInvoice(
-            uow, session.context(), documents::DocumentSettings{}, preset, QDate::currentDate());
+        floorInvoice = documents::startNewInvoice(uow, session.context(), documents::DocumentSettings{}, preset, QDate::currentDate())
+                           .header.value(QStringLiteral("KAYITNO"))
+                           .toLongLong();
         uow.commit();
-        return started.header.value(QStringLiteral("KAYITNO")).toLongLong();
-    };
-    const qint64 shown = startInvoice();
-    const qint64 floorInvoice = startInvoice();
-    documents::Tfrm_fatura screen(session, nullptr, {{QStringLiteral("key"), shown}});
+    }
     ui::LineGrid* grid = screen.lineGrid();
 
     QString code;

@@ -5,10 +5,13 @@
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
 #include "ledger/Links.h"
+#include "treasury/BankPosting.h"
+#include "treasury/CashPosting.h"
 
 #include <QHash>
 
 #include <cmath>
+#include <functional>
 
 namespace prg::admin {
 
@@ -64,7 +67,143 @@ bool sameRows(const QHash<QString, Sums>& a, const QHash<QString, Sums>& b)
     return true;
 }
 
+// The rows an entry set calls for, grouped as the ledgers' rows are read below.
+struct ExpectedRows {
+    QHash<QString, Sums> account, cash, bank, voucher;
+};
+
+ExpectedRows expectedRows(const ledger::EntrySet& entries)
+{
+    ExpectedRows x;
+    for (const ledger::AccountEntry& e : entries.account) {
+        Sums& s = x.account[e.kind + QLatin1Char('|') + e.currency];
+        ++s.rows;
+        (e.side == ledger::Side::Debit ? s.first : s.second) += e.amount;
+    }
+    for (const ledger::CashEntry& e : entries.cash) {
+        Sums& s = x.cash[(e.income ? QStringLiteral("Gelir") : QStringLiteral("Gider")) + QLatin1Char('|') + e.currency];
+        ++s.rows;
+        (e.income ? s.first : s.second) += e.amount;
+    }
+    for (const ledger::BankEntry& e : entries.bank) {
+        Sums& s = x.bank[(e.inflow ? QStringLiteral("Giriş") : QStringLiteral("Çıkış")) + QLatin1Char('|') + e.currency];
+        ++s.rows;
+        (e.inflow ? s.first : s.second) += e.amount;
+    }
+    for (const ledger::VoucherEntry& e : entries.voucher) {
+        Sums& s = x.voucher[e.accountCode + QLatin1Char('|')];
+        ++s.rows;
+        (e.side == ledger::Side::Debit ? s.first : s.second) += e.amount;
+    }
+    return x;
+}
+
+// What the ledgers hold for the sources of one kind, by source key.
+struct FoundRows {
+    Grouped account, cash, bank, voucher;
+};
+
+FoundRows foundRows(db::UnitOfWork& uow, const QString& company, const ledger::LinkKinds& k)
+{
+    FoundRows f;
+    f.account = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(BORC), sum(ALACAK) "
+                                            "from CARI_HAREKET where SIRKETKODU = ? and EVRAKCINSI = ? "
+                                            "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
+                        {company, k.account});
+    f.cash = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GELIR), sum(GIDER) "
+                                         "from KASA where SIRKETKODU = ? and EVRAKTURU = ? and EVRAKKAYITNO is not null "
+                                         "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
+                     {company, k.cash});
+    f.bank = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GIRIS), sum(CIKIS) "
+                                         "from BANKA where SIRKETKODU = ? and EVRAKCINSI = ? and EVRAKKAYITNO is not null "
+                                         "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
+                     {company, k.bank});
+    if (!k.voucher.isEmpty())
+        f.voucher = grouped(uow, QStringLiteral("select EVRAKKAYTNO, HESAPKODU, '', count(*), sum(BORC), sum(ALACAK) "
+                                                "from GMUHASEBE1 where SIRKETKODU = ? and EVRAKTURU = ? "
+                                                "group by EVRAKKAYTNO, HESAPKODU"),
+                            {company, k.voucher});
+    return f;
+}
+
+// Compares each own row of a treasury source with its derived rows; `entries` gives the rows a
+// row calls for, `withVoucher` whether a row's voucher lines (when it has any) are checked.
+// `ownRows` is the condition (on the source table as "s") that makes a row the screen's own.
+std::vector<Finding> checkTreasurySource(db::UnitOfWork& uow, const QString& company, ledger::Source source, const QString& area,
+                                         const QString& ownRows, const std::function<ledger::EntrySet(const RowValues&, bool)>& entries)
+{
+    const ledger::LinkKinds& kinds = ledger::kindsOf(source);
+    const QString table = ledger::sourceTable(source).table;
+    const FoundRows found = foundRows(uow, company, kinds);
+    std::vector<Finding> out;
+    uow.forEach(QStringLiteral("select * from %1 s where s.SIRKETKODU = ? and %2").arg(table, ownRows), {company}, [&](const db::Row& r) {
+        const RowValues row(r);
+        const qint64 key = keyOf(r.value(u"KAYITNO"));
+        const QString label = QStringLiteral("Kayıt %1").arg(key);
+        const bool hasVoucher = found.voucher.contains(key);
+        const ExpectedRows x = expectedRows(entries(row, hasVoucher));
+        const auto compare = [&](const char* what, const QHash<QString, Sums>& expected, const QHash<QString, Sums>& actual) {
+            if (!sameRows(expected, actual))
+                out.push_back({area, QStringLiteral("%1: %2 beklenenden farklı: olması gereken %3; bulunan %4")
+                                         .arg(label, QString::fromUtf8(what), describe(expected), describe(actual))});
+        };
+        compare("cari hareketler", x.account, found.account.value(key));
+        compare("kasa satırları", x.cash, found.cash.value(key));
+        compare("banka satırları", x.bank, found.bank.value(key));
+        if (hasVoucher) {
+            compare("muhasebe fişi satırları", x.voucher, found.voucher.value(key));
+            double debit = 0, credit = 0;
+            for (const Sums& s : found.voucher.value(key)) {
+                debit += s.first;
+                credit += s.second;
+            }
+            if (differs(debit, credit))
+                out.push_back({area, QStringLiteral("%1: muhasebe fişi dengesiz: borç %2, alacak %3").arg(label, num(debit), num(credit))});
+        }
+    });
+    // Derived rows whose source row is there but is not an own row of this screen (a row another
+    // screen wrote, or a derived row itself). Rows whose source is gone are the source check's.
+    struct Derived {
+        const char* table;
+        const char* keyColumn;
+        const char* kindColumn;
+        QString kind;
+    };
+    const Derived derived[] = {{"CARI_HAREKET", "EVRAKKAYITNO", "EVRAKCINSI", kinds.account},
+                               {"KASA", "EVRAKKAYITNO", "EVRAKTURU", kinds.cash},
+                               {"BANKA", "EVRAKKAYITNO", "EVRAKCINSI", kinds.bank},
+                               {"GMUHASEBE1", "EVRAKKAYTNO", "EVRAKTURU", kinds.voucher}};
+    qint64 strays = 0;
+    for (const Derived& d : derived) {
+        if (d.kind.isEmpty())
+            continue;
+        strays += uow.scalar(QStringLiteral("select count(distinct d.%2) from %1 d join %4 s on s.KAYITNO = d.%2 and s.SIRKETKODU = d.SIRKETKODU "
+                                            "where d.SIRKETKODU = ? and d.%3 = ? and not (%5)")
+                                 .arg(QString::fromLatin1(d.table), QString::fromLatin1(d.keyColumn), QString::fromLatin1(d.kindColumn),
+                                      table, ownRows),
+                             {company, d.kind})
+                      .toLongLong();
+    }
+    if (strays > 0)
+        out.push_back({area, QStringLiteral("Bu ekranın kendi kaydına bağlı olmayan türetilmiş satır grubu var: %1").arg(strays)});
+    return out;
+}
+
 } // namespace
+
+std::vector<Finding> checkCash(db::UnitOfWork& uow, const QString& company)
+{
+    return checkTreasurySource(uow, company, ledger::Source::Cash, QStringLiteral("kasa"),
+                               QStringLiteral("(s.EVRAKTURU = 'KASA' or s.EVRAKTURU is null) and s.EVRAKKAYITNO is null"),
+                               [](const RowValues& row, bool) { return treasury::cashEntries(row); });
+}
+
+std::vector<Finding> checkBank(db::UnitOfWork& uow, const QString& company)
+{
+    return checkTreasurySource(uow, company, ledger::Source::Bank, QStringLiteral("banka"),
+                               QStringLiteral("(s.EVRAKCINSI = 'BANKA' or s.EVRAKCINSI is null) and s.EVRAKKAYITNO is null"),
+                               [](const RowValues& row, bool voucher) { return treasury::bankEntries(row, voucher); });
+}
 
 std::vector<Finding> checkItemTotals(db::UnitOfWork& uow, const QString& company)
 {
@@ -369,7 +508,7 @@ std::vector<Finding> checkBooks(db::Database& db, const QString& company)
 {
     db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
     std::vector<Finding> all;
-    for (auto* check : {&checkItemTotals, &checkAccountBalances, &checkInvoices, &checkSources}) {
+    for (auto* check : {&checkItemTotals, &checkAccountBalances, &checkInvoices, &checkCash, &checkBank, &checkSources}) {
         std::vector<Finding> f = check(uow, company);
         all.insert(all.end(), f.begin(), f.end());
     }

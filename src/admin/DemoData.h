@@ -28,6 +28,8 @@ struct DemoReport {
     int openingBalances = 0;
     int postedInvoices = 0;  // posted through the program's own posting
     int historyInvoices = 0; // older history written directly in the same row format
+    int cashRows = 0;        // cash rows posted through the cash posting (exchanges count once)
+    int bankRows = 0;        // bank movements posted through the bank posting
     qint64 stockMovements = 0;
     qint64 accountMovements = 0;
     double seconds = 0;
@@ -37,7 +39,8 @@ struct DemoReport {
 
 // Fills a company with plausible Turkish books: items with units, prices, VAT and barcodes;
 // customers and suppliers with opening balances; bank accounts; and invoices of all six types
-// and four payment kinds posted through the program's own posting. The large size adds years
+// and four payment kinds posted through the program's own posting; a year of cash rows and
+// bank movements of every kind posted through the cash and bank postings. The large size adds years
 // of older sales and purchase invoices written in bulk in exactly the rows posting writes.
 // The company must exist and hold no items yet. `progress` receives a line now and then.
 DemoReport fillDemoCompany(db::Database& db, const DemoOptions& options,

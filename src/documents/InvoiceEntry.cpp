@@ -152,13 +152,18 @@ QString proposeInvoiceNumber(db::UnitOfWork& uow, const QString& company, const 
 }
 
 NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const DocumentSettings& settings,
-                           const InvoicePreset& preset, const QDate& today)
+                           const InvoicePreset& preset, const QDate& today, std::optional<qint64> key)
 {
     NewInvoice out;
-    RowValues h = NewRowStamp::startRow(uow, kInvoiceTable, context,
-                                        {QStringLiteral("ISKONTO1"), QStringLiteral("ISKONTOTUTARI"), QStringLiteral("ISKONTO2"),
-                                         QStringLiteral("MALZEMETUTARI"), QStringLiteral("GENELTOPLAM"),
-                                         QStringLiteral("DOVIZLITURAR")});
+    const QStringList amounts{QStringLiteral("ISKONTO1"),      QStringLiteral("ISKONTO2"),    QStringLiteral("ISKONTOTUTARI"),
+                              QStringLiteral("MALZEMETUTARI"), QStringLiteral("GENELTOPLAM"), QStringLiteral("DOVIZLITURAR")};
+    RowValues h;
+    if (key) {
+        h.set(QStringLiteral("KAYITNO"), *key);
+        NewRowStamp::apply(h, kInvoiceTable, context, amounts);
+    } else {
+        h = NewRowStamp::startRow(uow, kInvoiceTable, context, amounts);
+    }
     h.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(today));
     h.set(QStringLiteral("FATURATARIHI"), dayStart(today));
     h.set(QStringLiteral("FATURADURUMU"), kNewInvoice);

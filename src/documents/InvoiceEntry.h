@@ -103,9 +103,10 @@ struct NewInvoice {
 // "YENİ FATURA", user, type from parameter 5 or "SATIŞ FATURASI", rates, payment kind, special
 // codes, IRSALIYEOLUSTUR by parameter 64, EVRAKCINSI "FTR", the preset account's values and due
 // date, the preset kind's type), its number proposed, stored at once (the busy guard of other
-// users reads it); the caller's command commits it.
+// users reads it); the caller's command commits it. Its key is `key` when given (the entry of
+// the new invoice took it, NewDocumentEntry), else the next of the table's generator.
 NewInvoice startNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const DocumentSettings& settings,
-                           const InvoicePreset& preset, const QDate& today);
+                           const InvoicePreset& preset, const QDate& today, std::optional<qint64> key = std::nullopt);
 
 // ---- the account chosen for the invoice
 

@@ -379,9 +379,14 @@ QString storeLineBlock(const QStringList& lineColumns)
 
 } // namespace
 
-StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
-                     const DocumentSettings& settings, const QString& replacedItem, const QDate& today, bool vatOnGross,
-                     const std::optional<std::vector<RowValues>>& otherLines)
+namespace {
+
+// What storing a line and holding it in a change share: the checks in their order (a readable
+// currency rate first), the warnings, the stamp, the line computation and the header's totals
+// with the invoice's other lines. Reads only.
+StoredLine prepareLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
+                       const DocumentSettings& settings, const QDate& today, bool vatOnGross,
+                       const std::optional<std::vector<RowValues>>& otherLines, std::vector<RowValues>& others)
 {
     const QString company = context.companyCode;
     const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
@@ -390,7 +395,6 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
     const qint64 lineKey = lineKeyOf(line);
 
     // The invoice's other lines: as the screen holds them, or as stored.
-    std::vector<RowValues> others;
     if (otherLines) {
         others = *otherLines;
     } else {
@@ -398,6 +402,10 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
             if (lineKeyOf(l) != lineKey || lineKey == 0)
                 others.push_back(std::move(l));
     }
+
+    // A rate of 0 or an emptied rate would price the line at nothing.
+    if (!(line.number(QStringLiteral("DOVIZKURU")) > 0))
+        throw Refusal(linetexts::kRateEmpty);
 
     // The checks, before anything is written.
     const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
@@ -429,21 +437,38 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
     line.set(QStringLiteral("SIRKETKODU"), company);
     stamp(line, context, today);
     computeLine(line, lineRulesOf(settings, today, vatOnGross));
-    line.remove(QStringLiteral("KAYITNO"));
     line.fitTexts(kLines);
 
     std::vector<RowValues> all = others;
     all.push_back(line);
     out.totals.header = header;
     out.totals.summary = computeHeader(out.totals.header, all);
+    out.line = std::move(line);
+    return out;
+}
+
+} // namespace
+
+StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
+                     const DocumentSettings& settings, const QString& replacedItem, const QDate& today, bool vatOnGross,
+                     const std::optional<std::vector<RowValues>>& otherLines)
+{
+    const QString company = context.companyCode;
+    const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
+    const QString type = header.text(QStringLiteral("FATURATURU"));
+    const qint64 lineKey = lineKeyOf(line);
+    const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
+    std::vector<RowValues> others;
+    StoredLine out = prepareLine(uow, context, header, std::move(line), settings, today, vatOnGross, otherLines, others);
+    out.line.remove(QStringLiteral("KAYITNO"));
 
     QVariantList params{key, company, lineKey == 0 ? QVariant() : QVariant(lineKey)};
-    for (const auto& [column, value] : line.items())
+    for (const auto& [column, value] : out.line.items())
         params << value;
     for (const QString& c : headerTotalColumns())
         params << out.totals.header.value(c);
     params << kCancelled;
-    const std::optional<db::Row> result = uow.first(storeLineBlock(line.columns()), params);
+    const std::optional<db::Row> result = uow.first(storeLineBlock(out.line.columns()), params);
     const qint64 stored = result ? result->integer(u"NEWKEY") : -2;
     if (stored == -2)
         throw Refusal(QStringLiteral("Fatura bulunamadı."));
@@ -451,7 +476,7 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
         throw Refusal(QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız "));
     if (stored == -1)
         throw Refusal(QStringLiteral("Fatura satırı bulunamadı. Satır başka bir kullanıcı tarafından silinmiş olabilir."));
-    line.set(QStringLiteral("KAYITNO"), stored);
+    out.line.set(QStringLiteral("KAYITNO"), stored);
 
     // Serial numbers recorded on the invoice for the item the line held before it was re-picked;
     // while another line of the invoice still holds that item they stay.
@@ -460,9 +485,22 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
         std::none_of(others.begin(), others.end(),
                      [&](const RowValues& o) { return o.text(QStringLiteral("STOKKODU")).trimmed() == replaced; }))
         stock::removeReplacedItemSerials(uow, company, key, type, replaced);
-
-    out.line = std::move(line);
     return out;
+}
+
+StoredLine draftLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
+                     const DocumentSettings& settings, const QDate& today, bool vatOnGross,
+                     const std::vector<RowValues>& otherLines)
+{
+    const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
+    const QVariant state = uow.scalar(QStringLiteral("select FATURADURUMU from FATURA where KAYITNO = ? and SIRKETKODU = ?"),
+                                      {key, sqlQuote(context.companyCode)});
+    if (state.isNull())
+        throw Refusal(QStringLiteral("Fatura bulunamadı."));
+    if (db::variantText(state) == kCancelled)
+        throw Refusal(QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız "));
+    std::vector<RowValues> others;
+    return prepareLine(uow, context, header, std::move(line), settings, today, vatOnGross, otherLines, others);
 }
 
 HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys)
@@ -512,15 +550,12 @@ void setLineDueDays(RowValues& line, const QString& days, const QDate& today)
     line.set(QStringLiteral("SATISVADEGUN"), *n);
 }
 
-int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                       const DocumentSettings& settings, const QDate& today, bool vatOnGross)
-{
-    const QString company = context.companyCode;
-    readHeader(uow, company, invoiceKey);
-    std::vector<RowValues> lines = readLines(uow, company, invoiceKey);
+namespace {
 
-    // Lines join when their item and every value of the merge key agree; the first line by
-    // entry order keeps the group.
+// The lines that join: for each item whose lines agree on every value of the merge key, the
+// first line by entry order and the others after it.
+std::vector<std::vector<size_t>> mergeGroups(const std::vector<RowValues>& lines)
+{
     std::map<QStringList, std::vector<size_t>> groups;
     std::vector<QStringList> order;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -537,21 +572,39 @@ int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64
             order.push_back(groupKey);
         members.push_back(i);
     }
+    std::vector<std::vector<size_t>> out;
+    for (const QStringList& groupKey : order)
+        if (groups[groupKey].size() > 1)
+            out.push_back(groups[groupKey]);
+    return out;
+}
 
+// The first line of a group takes the group's quantity and is computed again.
+void joinGroup(std::vector<RowValues>& lines, const std::vector<size_t>& members, const SignInContext& context,
+               const QDate& today, const LineRules& rules)
+{
+    RowValues& first = lines[members.front()];
+    double quantity = 0;
+    for (const size_t i : members)
+        quantity += lines[i].number(QStringLiteral("MIKTAR"));
+    first.set(QStringLiteral("MIKTAR"), quantity);
+    stamp(first, context, today);
+    computeLine(first, rules);
+}
+
+} // namespace
+
+int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
+                       const DocumentSettings& settings, const QDate& today, bool vatOnGross)
+{
+    const QString company = context.companyCode;
+    readHeader(uow, company, invoiceKey);
+    std::vector<RowValues> lines = readLines(uow, company, invoiceKey);
     const LineRules rules = lineRulesOf(settings, today, vatOnGross);
     int removed = 0;
-    for (const QStringList& groupKey : order) {
-        const std::vector<size_t>& members = groups[groupKey];
-        if (members.size() < 2)
-            continue;
-        RowValues& first = lines[members.front()];
-        double quantity = 0;
-        for (const size_t i : members)
-            quantity += lines[i].number(QStringLiteral("MIKTAR"));
-        first.set(QStringLiteral("MIKTAR"), quantity);
-        stamp(first, context, today);
-        computeLine(first, rules);
-        updateRow(uow, kLines, first);
+    for (const std::vector<size_t>& members : mergeGroups(lines)) {
+        joinGroup(lines, members, context, today, rules);
+        updateRow(uow, kLines, lines[members.front()]);
         for (size_t m = 1; m < members.size(); ++m) {
             uow.execute(QStringLiteral("delete from FATURAHAREKETI where KAYITNO = ? and FATURAKAYITNO = ? and SIRKETKODU = ?"),
                         {lineKeyOf(lines[members[m]]), invoiceKey, sqlQuote(company)});
@@ -561,6 +614,21 @@ int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64
     if (removed > 0)
         recomputeInvoiceTotals(uow, company, invoiceKey);
     return removed;
+}
+
+int mergeSameItemLines(std::vector<RowValues>& lines, const SignInContext& context, const DocumentSettings& settings,
+                       const QDate& today, bool vatOnGross)
+{
+    const LineRules rules = lineRulesOf(settings, today, vatOnGross);
+    std::vector<size_t> gone;
+    for (const std::vector<size_t>& members : mergeGroups(lines)) {
+        joinGroup(lines, members, context, today, rules);
+        gone.insert(gone.end(), members.begin() + 1, members.end());
+    }
+    std::sort(gone.begin(), gone.end(), std::greater<>());
+    for (const size_t i : gone)
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    return static_cast<int>(gone.size());
 }
 
 int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,

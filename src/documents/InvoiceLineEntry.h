@@ -30,6 +30,7 @@ inline const QString kUnknownBarcode =
 inline const QString kItemWithoutBarcode = QStringLiteral("Bu Ürünün Barkod Kodu YOK. Barkod Kodu Girip Yeniden Deneyin");
 inline const QString kStockGoesNegative = QStringLiteral("Stok Miktarı Eksiye (-) Düşüyor");
 inline const QString kDueDaysEmpty = QStringLiteral("Gün Sayısı Boş Olamaz");
+inline const QString kRateEmpty = QStringLiteral("Döviz Kuru Sıfır veya Boş Olamaz");
 } // namespace linetexts
 
 // How a looked-up item prices the line.
@@ -120,7 +121,8 @@ struct StoredLine {
     HeaderTotals totals;       // the header recomputed after the line
 };
 
-// Stores a line of a saved header (FATURAHAREKETI): the line checks in their order (quantity,
+// Stores a line of a saved header (FATURAHAREKETI): the line checks in their order (a currency
+// rate above 0, quantity,
 // price when zero prices are refused, stock not below zero when that is refused, using the item's
 // own available stock, item code; refusals throw), the warnings, the stamp, the line computation
 // with the invoice's line rules, then in one request: the header locked (a cancelled invoice or a
@@ -132,6 +134,14 @@ struct StoredLine {
 StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
                      const DocumentSettings& settings, const QString& replacedItem, const QDate& today,
                      bool vatOnGross = false, const std::optional<std::vector<RowValues>>& otherLines = std::nullopt);
+
+// A line of a change held on the screen (a saved invoice between the two presses of
+// "Değiştir"): the same checks, warnings and computation as storeLine, reading only; nothing is
+// written (the change's save writes every line with the posting). The invoice must still exist
+// and not be cancelled. The line keeps its KAYITNO (none for a line new in the change).
+StoredLine draftLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
+                     const DocumentSettings& settings, const QDate& today, bool vatOnGross,
+                     const std::vector<RowValues>& otherLines);
 
 // Deletes stored lines of the invoice and recomputes the header totals.
 HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys);
@@ -158,6 +168,9 @@ void setLineDueDays(RowValues& line, const QString& days, const QDate& today);
 // deleted, and the header totals recomputed. Returns the number of lines removed.
 int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
                        const DocumentSettings& settings, const QDate& today, bool vatOnGross = false);
+// The same on the lines a change holds in memory: the joined lines leave `lines`.
+int mergeSameItemLines(std::vector<RowValues>& lines, const SignInContext& context, const DocumentSettings& settings,
+                       const QDate& today, bool vatOnGross = false);
 
 // "Markaya Göre Toplu İskonto Değiştirme": every stored line of the item group takes the first
 // discount rate, is computed again and stored; the header totals recomputed. Returns the

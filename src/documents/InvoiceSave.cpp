@@ -100,7 +100,7 @@ std::optional<SaveAnswers> InvoiceSave::ask(const RowValues& header, SaveState& 
     const qint64 key = keyOf(header);
 
     // 1-2. The right, the type and payment kind, the editing state.
-    m_flags.require(Action::Save);
+    m_flags.require(state.finishingChange ? Action::Change : Action::Save);
     const QString type = header.text(QStringLiteral("FATURATURU"));
     const QString kind = header.text(QStringLiteral("ACIKKAPALI"));
     if (!invoiceTypes().contains(type))
@@ -123,7 +123,7 @@ std::optional<SaveAnswers> InvoiceSave::ask(const RowValues& header, SaveState& 
         if (storedState == kCancelled)
             throw Refusal(kCancelledNoChange);
         if (m_settings.perCurrency) {
-            const std::vector<CurrencyTotal> totals = currencyTotals(readInvoiceLines(uow, company, key));
+            const std::vector<CurrencyTotal> totals = currencyTotals(state.lines ? *state.lines : readInvoiceLines(uow, company, key));
             perCurrencyDiffers = !totals.empty() && roundMoney(totals.front().currencyTotal) !=
                                                         roundMoney(header.number(QStringLiteral("GENELTOPLAM")));
         }
@@ -187,7 +187,7 @@ SaveResult InvoiceSave::post(db::UnitOfWork& uow, const RowValues& given, SaveSt
 {
     const QString& company = m_context.companyCode;
     const qint64 key = keyOf(given);
-    m_flags.require(Action::Save);
+    m_flags.require(state.finishingChange ? Action::Change : Action::Save);
     checkFields(given);
 
     RowValues edits = given;
@@ -214,6 +214,7 @@ SaveResult InvoiceSave::post(db::UnitOfWork& uow, const RowValues& given, SaveSt
     options.managerCodeGiven = state.managerCodeGiven;
     options.bank = answers.bank;
     options.headerEdits = edits;
+    options.lines = state.lines;
 
     SaveResult result;
     result.posting = p.post(key, options);

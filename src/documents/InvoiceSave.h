@@ -45,8 +45,12 @@ struct SaveState {
     bool vatOnGross = false;        // "%100 İsk Yapılınca Tutardan KDv Hesapla"
     std::optional<BankAccount> bank; // chosen with "Banka Arama"
     ScreenBalance balance;          // the account's balance as last computed by the screen
-    // The second "Değiştir" on a posted invoice: the summary is shown, not asked.
+    // The second "Değiştir" on a posted invoice: the summary is shown, not asked, and the change
+    // right is what it needs (not the save right).
     bool finishingChange = false;
+    // A change held on the screen: every line as the screen holds it, written with the posting
+    // (PostingOptions::lines). Nothing: the stored lines are posted.
+    std::optional<std::vector<RowValues>> lines;
 };
 
 // How a save ended.
@@ -93,7 +97,8 @@ public:
 
     // "Kaydet" (F5), and the second "Değiştir", first part: the checks and questions in their
     // order, with no unit of work open (each read runs in a short read-only unit of its own).
-    // `header` is the header as the screen shows it (KAYITNO included). 1 save right; 2 type,
+    // `header` is the header as the screen shows it (KAYITNO included). 1 save right (the change
+    // right when finishing a change); 2 type,
     // payment kind, editing state; 3 the summary question (No: nothing happens, nothing is
     // returned); 4 type, date, number, account filled (MissingField); 5 the overdue block (new
     // invoice with the block on, positive balance; a warn-only block adds a warning to `state`);

@@ -1,5 +1,7 @@
 #include "foundation/NewDocumentBusyGuard.h"
 
+#include "foundation/NewDocumentEntry.h"
+
 #include "foundation/Refusal.h"
 #include "foundation/SqlValue.h"
 
@@ -37,7 +39,10 @@ NewDocumentBusyGuard::Result NewDocumentBusyGuard::check(db::UnitOfWork& uow, co
         r.anyDocument = true;
         r.key = row->integer(u"KAYITNO");
         r.user = row->text(u"KULLANICI");
-        r.busy = row->text(stateColumn(kind)) == busyState(kind);
+        if (row->text(stateColumn(kind)) == busyState(kind)) {
+            r.busy = NewDocumentEntry::isHeld(uow.database(), kind, companyCode, r.key);
+            r.leftBehind = !r.busy;
+        }
     }
     return r;
 }

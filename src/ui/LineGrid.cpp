@@ -1,6 +1,7 @@
 #include "ui/LineGrid.h"
 
 #include "foundation/Command.h"
+#include "reporting/SpreadsheetExport.h"
 #include "ui/EnterMovesFocus.h"
 #include "ui/LineGridModel.h"
 #include "ui/NumberEntry.h"
@@ -299,6 +300,34 @@ LineGrid::LineGrid(QWidget* parent)
 LineGrid::~LineGrid() { disconnect(m_focusWatch); }
 
 QTableView* LineGrid::view() const { return m_view; }
+
+void LineGrid::exportToSpreadsheet() const
+{
+    std::vector<reporting::SpreadsheetExport::Column> columns;
+    std::vector<LineColumn> shown;
+    for (const LineColumn& c : this->columns()) {
+        if (!c.visible)
+            continue;
+        reporting::SpreadsheetExport::Column out;
+        out.caption = c.caption;
+        if (c.kind == ColumnKind::Number) {
+            out.kind = reporting::SpreadsheetExport::Kind::Number;
+            out.numberMask = c.format;
+        } else if (c.kind == ColumnKind::Date) {
+            out.kind = reporting::SpreadsheetExport::Kind::Date;
+        }
+        columns.push_back(out);
+        shown.push_back(c);
+    }
+    const std::vector<RowValues> all = lines();
+    reporting::SpreadsheetExport::exportAndOpen(columns, static_cast<int>(all.size()), [&](int row, int column) {
+        const LineColumn& c = shown.at(static_cast<size_t>(column));
+        const QVariant v = all.at(static_cast<size_t>(row)).value(c.column);
+        if (c.kind == ColumnKind::Number)
+            return v.isNull() ? QVariant() : QVariant(db::variantNumber(v));
+        return v;
+    });
+}
 
 QWidget* LineGrid::editor() const { return m_editor; }
 

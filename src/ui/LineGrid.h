@@ -148,6 +148,10 @@ public:
 
     QTableView* view() const;
 
+    // "Excel e Aktar": every line with the visible columns, numbers as numbers and dates as
+    // dates, into a workbook opened with the desktop's spreadsheet program.
+    void exportToSpreadsheet() const;
+
 signals:
     // The user wrote a cell by its editor (Enter, Tab or leaving the editor), with the text typed.
     void cellEdited(int row, const QString& column);

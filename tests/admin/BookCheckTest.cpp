@@ -106,3 +106,34 @@ TEST_F(BookCheckTest, ADemoStoppedAfterTheCardsLeavesBooksThatAgree)
     ASSERT_GT(count(QStringLiteral("CARI_HAREKET"), QStringLiteral("EVRAKNO = 'DEVİR'")), 0);
     EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
 }
+
+TEST_F(BookCheckTest, CashAndBankRowsAreCheckedAgainstTheirPostings)
+{
+    fill();
+    // Every kind of cash and bank row is there, exchanges and vouchers included.
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ISLEMCINSI || ISLEMTURU) from KASA where EVRAKTURU = 'KASA' and EVRAKKAYITNO is null"))
+                  .toInt(), 5);
+    EXPECT_GT(count(QStringLiteral("KASA"), QStringLiteral("EVRAKTURU = 'KASA' and EVRAKKAYITNO is not null")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ISLEMCINSI) from BANKA where EVRAKCINSI = 'BANKA' and EVRAKKAYITNO is null")).toInt(), 4);
+    EXPECT_GT(count(QStringLiteral("GMUHASEBE1"), QStringLiteral("EVRAKTURU = 'BANKA' and FISNO is null")), 0);
+
+    exec(QStringLiteral("delete from CARI_HAREKET where KAYITNO = (select min(KAYITNO) from CARI_HAREKET where EVRAKCINSI = 'KASA')"));
+    exec(QStringLiteral("delete from BANKA where KAYITNO = (select min(KAYITNO) from BANKA where EVRAKCINSI = 'BANKA' and EVRAKKAYITNO is not null)"));
+    exec(QStringLiteral("update GMUHASEBE1 set BORC = BORC + 1 where KAYITNO = (select min(KAYITNO) from GMUHASEBE1 where EVRAKTURU = 'BANKA' and BORC > 0)"));
+    // A cash row naming a cash source that is gone, and an account row naming an invoice's cash
+    // row as if the cash screen had written it.
+    exec(QStringLiteral("insert into KASA (KAYITNO, SIRKETKODU, EVRAKTURU, EVRAKKAYITNO, TUTAR, GELIR, ISLEMTURU) "
+                        "values (888888, 'SISTEM', 'KASA', 777777, 5, 5, 'Gelir')"));
+    exec(QStringLiteral("insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, ISLEMTURU, BORC, ALACAK, EVRAKCINSI, EVRAKKAYITNO) "
+                        "select 888889, 'SISTEM', 'KASA', 'Nakit', 0, 0, 'KASA', min(KAYITNO) from KASA where EVRAKTURU = 'FTR'"));
+    const QStringList found = texts();
+    const auto has = [&](const QString& area, const QString& part) {
+        const std::vector<Finding> all = checkBooks(db(), test::kCompany);
+        return std::any_of(all.begin(), all.end(), [&](const Finding& f) { return f.area == area && f.text.contains(part); });
+    };
+    EXPECT_TRUE(has(QStringLiteral("kasa"), QStringLiteral("cari hareketler beklenenden farklı"))) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(has(QStringLiteral("banka"), QStringLiteral("banka satırları beklenenden farklı")));
+    EXPECT_TRUE(has(QStringLiteral("banka"), QStringLiteral("muhasebe fişi dengesiz")));
+    EXPECT_TRUE(has(QStringLiteral("kasa"), QStringLiteral("bağlı olmayan türetilmiş satır grubu var: 1")));
+    EXPECT_TRUE(has(QStringLiteral("kaynak"), QStringLiteral("Kaynak kasa kaydı olmayan kasa satırı var: 1")));
+}

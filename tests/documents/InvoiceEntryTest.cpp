@@ -75,11 +75,13 @@ TEST_F(InvoiceEntryTest, NewInvoiceTakesTheParameterDefaultsAndIsStoredAtOnce)
     // A purchase type prices its lines by the purchase price.
     EXPECT_EQ(n.priceLevel, kPurchasePriceLevel);
 
-    // Another user of the program sees a new invoice being entered.
+    // Another user of the program sees the new invoice; a program entering it holds its entry
+    // (NewDocumentEntry), which nobody does here: it counts as left behind.
     const NewDocumentBusyGuard::Result seen =
         NewDocumentBusyGuard::check(*secondAttachment(), test::kCompany, NewDocumentBusyGuard::Kind::Invoice);
-    EXPECT_TRUE(seen.busy);
     EXPECT_EQ(seen.key, key);
+    EXPECT_TRUE(seen.leftBehind);
+    EXPECT_FALSE(seen.busy);
 
     // Without parameters: a sales invoice, no waybill, VAT 0, no payment kind.
     const NewInvoice plain = inUnit([&](db::UnitOfWork& u) { return startNewInvoice(u, m_context, parameters(), {}, kToday); });

@@ -11,7 +11,10 @@
 #include "documents/InvoiceTypes.h"
 #include "documents/screens/Tfrm_fatura.h"
 #include "foundation/NewDocumentBusyGuard.h"
+#include "foundation/NewDocumentEntry.h"
+#include "foundation/Numbers.h"
 #include "shell/screens/ScreenRegistry.h"
+#include "shell/screens/Tfrm_menu.h"
 #include "stock/screens/StockItemSearch.h"
 #include "foundation/Settings.h"
 #include "support/LocalHttpServer.h"
@@ -22,6 +25,7 @@
 #include "ui/RecordForm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -177,6 +181,76 @@ protected:
         return out;
     }
 
+    // A saved invoice of C1 with these lines (code, quantity), through the keyboard.
+    qint64 savedInvoice(Tfrm_fatura& screen, const std::vector<std::pair<QString, QString>>& lines)
+    {
+        startInvoice(screen);
+        for (const auto& [code, quantity] : lines)
+            typeLine(screen, code, quantity);
+        boxes().answerYes(); // the summary
+        QTest::keyClick(&screen, Qt::Key_F5);
+        EXPECT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+        boxes().clear();
+        return screen.currentKey();
+    }
+
+    // F4 on a saved invoice, answering Yes to the change question.
+    static void beginChange(Tfrm_fatura& screen, ScriptedMessages& boxes)
+    {
+        boxes.answerYes();
+        QTest::keyClick(&screen, Qt::Key_F4);
+        ASSERT_TRUE(screen.isEditing()) << boxes.last().toStdString();
+    }
+
+    // Types into a cell of a stored line and stores it (Enter on the quantity ends the line).
+    static void retype(Tfrm_fatura& screen, int row, const QString& column, const QString& text)
+    {
+        screen.lineGrid()->moveTo(row, column, false);
+        screen.lineGrid()->view()->setFocus();
+        type(text);
+        press(Qt::Key_Return);
+        screen.storeCurrentLine();
+    }
+
+    // Types into a header field and leaves it with Tab.
+    static void typeField(Tfrm_fatura& screen, const QString& column, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(screen.formOf(column)->editor(column));
+        edit->setFocus();
+        edit->selectAll();
+        type(text);
+        press(Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    static QString shown(Tfrm_fatura& screen, const QString& column)
+    {
+        return qobject_cast<QLineEdit*>(screen.formOf(column)->editor(column))->text();
+    }
+
+    // Every row the invoice is made of and every row its posting derived, with the item and
+    // account cards: what must stay exactly as it was when a change is not saved.
+    QStringList books(qint64 key)
+    {
+        QStringList out;
+        const auto add = [&](const QString& sql, const QVariantList& params) {
+            for (const db::Row& r : db().read(sql, params)) {
+                QStringList cells;
+                for (int i = 0; i < r.columnNames().size(); ++i)
+                    cells << r.columnName(i) + u'=' + db::variantText(r.at(i));
+                out << cells.join(u'|');
+            }
+        };
+        add(u"select * from FATURA where KAYITNO = ?"_s, {key});
+        add(u"select * from FATURAHAREKETI where FATURAKAYITNO = ? order by KAYITNO"_s, {key});
+        add(u"select * from STOKHAREKETI where STOKHAREKETKODU = ? order by KAYIT_NO"_s, {QString::number(key)});
+        for (const QString& table : {u"CARI_HAREKET"_s, u"KASA"_s, u"BANKA"_s, u"TTUTARLARI"_s, u"IRSALIYE"_s})
+            add(u"select * from %1 where EVRAKKAYITNO = ? order by KAYITNO"_s.arg(table), {key});
+        add(u"select STOKNO, KALANSTOKMIKTARI, TOPLAMGIRISMIKTARI, TOPLAMCIKISMIKTARI from STOK order by STOKNO"_s, {});
+        add(u"select CARIKOD, BORC, ALACAK, BAKIYE, DURUM from FIRMALAR order by CARIKOD"_s, {});
+        return out;
+    }
+
     // Every finding of the book check of the company.
     QStringList bookFindings()
     {
@@ -233,7 +307,7 @@ TEST_F(InvoiceScreenTest, KeyboardWalkSavesChangesAndCancelsWithTheBooksRight)
     EXPECT_TRUE(boxes().last().endsWith(savetexts::kSaveQuestion));
     EXPECT_EQ(screen.invoiceState(), kPostedInvoice);
     // "Fatura Sayısı:" on "Detaylar".
-    auto* tabs = screen.findChild<QTabWidget*>(u"invoiceTabs"_s);
+    QTabWidget* tabs = screen.tabs();
     tabs->setCurrentIndex(1);
     EXPECT_EQ(screen.invoiceCountLabel()->text(), u"Fatura Sayısı: 1"_s);
     tabs->setCurrentIndex(0);
@@ -491,6 +565,350 @@ TEST_F(InvoiceScreenTest, AccountCardPresetStartsTheInvoiceAndClosesWhenAbandone
     QTest::keyClick(screen, Qt::Key_F3);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+}
+
+// A change of a saved invoice is held on the screen: whether it is dropped with "İptal", refused
+// when it is saved, or its save is interrupted (another user holds the invoice, the unit of work
+// ends without a commit), the invoice, its lines and every row its posting wrote stay exactly as
+// they were; the book check finds nothing while the change is being typed; saved, it goes in whole.
+TEST_F(InvoiceScreenTest, AChangeIsWrittenOnlyWithItsPosting)
+{
+    parameters({{40, u"E"_s}});
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update FIRMALAR set KREDITUTARI = 1500 where CARIKOD = 'C1'"_s);
+        uow.execute(u"insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, BORC, ALACAK, PARABIRIMI, ISLEMTURU, EVRAKCINSI, ISLEMTARIHI) "
+                    u"values (?, ?, 'C1', 800, 0, 'TL', 'DEVİR', 'CH', ?)"_s,
+                    {uow.nextKey(u"AUTOINCCARIHAREKET"_s), kCompany, QDate::currentDate().startOfDay()});
+        uow.commit();
+    }
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    const qint64 key = savedInvoice(screen, {{u"A"_s, u"2"_s}, {u"B"_s, u"3"_s}}); // 236 + 162 = 398
+    const QStringList stored = books(key);
+
+    enum class End { Dropped, Refused, Interrupted };
+    for (const End end : {End::Dropped, End::Refused, End::Interrupted}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        beginChange(screen, boxes());
+        // 9 x 100 + 18 % puts the invoice over the credit limit with the 800 owed; 3 x 100 does not.
+        retype(screen, 0, u"MIKTAR"_s, end == End::Refused ? u"9"_s : u"3"_s);
+        screen.lineGrid()->appendNewLine();
+        typeLine(screen, u"B"_s, u"1"_s);
+        typeField(screen, u"ISKONTO1"_s, u"5"_s);
+        EXPECT_EQ(shown(screen, u"GENELTOPLAM"_s), end == End::Refused ? u"1.273,00"_s : u"565,00"_s);
+        EXPECT_EQ(books(key), stored) << "nothing is written while the change is typed";
+        EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+
+        std::unique_ptr<db::Database> other;
+        std::unique_ptr<db::UnitOfWork> holding;
+        if (end == End::Refused) {
+            QTest::keyClick(&screen, Qt::Key_F4);
+            EXPECT_TRUE(boxes().last().endsWith(u"Aşıyorsunuz"_s)) << boxes().last().toStdString();
+        } else if (end == End::Interrupted) {
+            other = secondAttachment();
+            holding = std::make_unique<db::UnitOfWork>(*other);
+            holding->execute(u"update FATURA set KILIT = KILIT where KAYITNO = ?"_s, {key});
+            QTest::keyClick(&screen, Qt::Key_F4);
+            EXPECT_TRUE(boxes().last().startsWith(u"Kayıt başka bir kullanıcı tarafından değiştiriliyor."_s))
+                << boxes().last().toStdString();
+            holding.reset();
+        }
+        EXPECT_EQ(books(key), stored);
+        if (end != End::Dropped) {
+            EXPECT_TRUE(screen.isEditing()) << "the change stays on the screen";
+        }
+        // "İptal" drops the change: the invoice as stored, locked.
+        QTest::keyClick(&screen, Qt::Key_F3);
+        EXPECT_FALSE(screen.isEditing());
+        EXPECT_EQ(screen.lineGrid()->lineCount(), 2);
+        EXPECT_EQ(screen.lineGrid()->line(0).number(u"MIKTAR"_s), 2.0);
+        EXPECT_EQ(shown(screen, u"GENELTOPLAM"_s), u"398,00"_s);
+        EXPECT_EQ(books(key), stored);
+        boxes().clear();
+    }
+
+    // Saved: the changed line, the new line and the discount go in with the posting.
+    beginChange(screen, boxes());
+    retype(screen, 0, u"MIKTAR"_s, u"3"_s);
+    screen.lineGrid()->appendNewLine();
+    typeLine(screen, u"B"_s, u"1"_s);
+    typeField(screen, u"ISKONTO1"_s, u"5"_s);
+    QTest::keyClick(&screen, Qt::Key_F4);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_EQ(readLines(key).size(), 3u);
+    EXPECT_EQ(rows(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ? and STOKNO = 'A' and CIKISMIKTAR = 3"_s, {QString::number(key)}), 1);
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and BORC = 565"_s, {key}), 1);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+}
+
+// Another program is entering a new invoice: this screen shows it (moving, the full list, "Tüm
+// Faturaları Göster") but never takes it over for editing, never removes it, and closes without
+// a question.
+TEST_F(InvoiceScreenTest, AnotherUsersNewInvoiceIsShownLockedAndNeverRemoved)
+{
+    const std::unique_ptr<db::Database> a = secondAttachment();
+    std::unique_ptr<NewDocumentEntry> entering = NewDocumentEntry::begin(*a, NewDocumentEntry::Kind::Invoice, kCompany, u"AHMET"_s);
+    const qint64 key = entering->key();
+    {
+        db::UnitOfWork uow(*a);
+        InvoicePreset preset;
+        preset.account = u"C1"_s;
+        preset.paymentKindText = u"ACIK"_s;
+        const NewInvoice started = startNewInvoice(uow, session().context(), DocumentSettings{}, preset, QDate::currentDate(), key);
+        RowValues line = newLineValues(started.header, AccountTerms{}, DocumentSettings{}, session().context(), QDate::currentDate());
+        line.set(u"STOKKODU"_s, u"A"_s);
+        line.set(u"MIKTAR"_s, 1.0);
+        line.set(u"TUTAR"_s, 100.0);
+        storeLine(uow, session().context(), started.header, line, DocumentSettings{}, QString(), QDate::currentDate());
+        uow.commit();
+    }
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    ASSERT_EQ(screen.currentKey(), key);
+    EXPECT_FALSE(screen.isEditing());
+    EXPECT_EQ(screen.stateLabel()->text(), u"FATURA KİLİTLİ"_s);
+    EXPECT_TRUE(screen.lineGrid()->isReadOnly());
+    for (const QString& command : {u"İptal"_s, u"Sil "_s, u"Faturayı İptal Et"_s, u"Değiştir"_s}) {
+        boxes().clear();
+        screen.action(command)->trigger();
+        EXPECT_FALSE(screen.isEditing()) << command.toStdString();
+        EXPECT_EQ(boxes().texts().size(), 1) << command.toStdString();
+    }
+    EXPECT_EQ(boxes().last(), u"Önce Faturayı Kaydetmelisiniz ! "_s);
+
+    screen.action(u"Tüm Faturaları Göster"_s)->trigger();
+    screen.findChild<QPushButton*>(u"fullListButton"_s)->click();
+    ASSERT_TRUE(screen.showsFullList());
+    emit screen.fullList()->rowActivated(0);
+    EXPECT_EQ(screen.currentKey(), key);
+    EXPECT_FALSE(screen.isEditing());
+
+    boxes().clear();
+    screen.close();
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+    EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ? and FATURADURUMU = 'YENİ FATURA'"_s, {key}), 1);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ?"_s, {key}), 1);
+}
+
+// The header's totals follow what the user types: leaving "Iskonto" or "Kdv %" computes them
+// again, and so does the "%100" box; the summary asks about what is then posted.
+TEST_F(InvoiceScreenTest, TheTotalsFollowTheHeaderFields)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    typeLine(screen, u"A"_s, u"2"_s); // 200 + 36 VAT of the line
+    ASSERT_EQ(shown(screen, u"GENELTOPLAM"_s), u"236,00"_s);
+
+    struct Case {
+        QString column, typed, total;
+    };
+    for (const Case& c : {Case{u"KDVORANI"_s, u"8"_s, u"216,00"_s}, Case{u"ISKONTO1"_s, u"20"_s, u"194,40"_s}}) {
+        typeField(screen, c.column, c.typed);
+        EXPECT_EQ(shown(screen, u"GENELTOPLAM"_s), c.total) << c.column.toStdString();
+    }
+    // The box: the document rate goes to 0 and the lines' VAT counts again (180 + 36).
+    screen.tabs()->setCurrentIndex(1);
+    screen.vatOnGrossBox()->setChecked(true);
+    EXPECT_EQ(shown(screen, u"GENELTOPLAM"_s), u"216,00"_s);
+    screen.tabs()->setCurrentIndex(0);
+
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_TRUE(boxes().texts().first().contains(u"FATURA TOPLAMI = 216,00"_s)) << boxes().texts().first().toStdString();
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and BORC = 216"_s, {screen.currentKey()}), 1);
+}
+
+// Parameter 44 "E" puts "E" into "İrsaliye Oluştur" when the account is chosen: a value the
+// program sets, which the check of the user's own choice (a waybill number and date first) does
+// not concern; the user's own "E" still meets it.
+TEST_F(InvoiceScreenTest, AValueTheProgramSetsRunsNoCheckOfTheUsersChoice)
+{
+    parameters({{44, u"E"_s}});
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    EXPECT_TRUE(boxes().empty()) << boxes().last().toStdString();
+    EXPECT_EQ(screen.headerForm()->text(u"IRSALIYEOLUSTUR"_s), u"E"_s);
+
+    screen.headerForm()->setValue(u"IRSALIYEOLUSTUR"_s, u"H"_s);
+    screen.headerForm()->setValue(u"IRSALIYEOLUSTUR"_s, u"E"_s);
+    EXPECT_EQ(boxes().last(), invoicetexts::kWaybillNumberFirst);
+    EXPECT_EQ(screen.headerForm()->text(u"IRSALIYEOLUSTUR"_s), u"H"_s);
+}
+
+// "Değiştir" on a new invoice: it is saved with "Kaydet" first.
+TEST_F(InvoiceScreenTest, ChangeOnANewInvoiceAsksForTheSaveFirst)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    typeLine(screen, u"A"_s, u"1"_s);
+    QTest::keyClick(&screen, Qt::Key_F4);
+    EXPECT_EQ(boxes().texts(), QStringList{u"Önce Faturayı Kaydetmelisiniz ! "_s});
+    EXPECT_TRUE(screen.isEditing());
+    EXPECT_EQ(screen.invoiceState(), kNewInvoice);
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ?"_s, {screen.currentKey()}), 0);
+}
+
+// The second "Değiştir" is a change: it needs DEGISTIRME and not KAYIT, and so does closing the
+// screen in the middle of a change; "İptal" still drops the change.
+TEST_F(InvoiceScreenTest, FinishingAChangeNeedsTheChangeRight)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    const qint64 key = savedInvoice(screen, {{u"A"_s, u"2"_s}});
+    const auto rights = [](const char* save, const char* change) {
+        return ActionFlags::fromTexts({QString::fromLatin1(save), u"E"_s, QString::fromLatin1(change), u"E"_s, u"E"_s, u"E"_s, u"E"_s, u"E"_s});
+    };
+
+    screen.setFlags(rights("H", "E"));
+    beginChange(screen, boxes());
+    retype(screen, 0, u"MIKTAR"_s, u"3"_s);
+    QTest::keyClick(&screen, Qt::Key_F4);
+    EXPECT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and BORC = 354"_s, {key}), 1);
+
+    screen.setFlags(ActionFlags::allGranted());
+    beginChange(screen, boxes());
+    retype(screen, 0, u"MIKTAR"_s, u"4"_s);
+    screen.setFlags(rights("E", "H"));
+    boxes().clear();
+    QTest::keyClick(&screen, Qt::Key_F4);
+    EXPECT_EQ(boxes().texts(), QStringList{u"Bu İşlem İçin Yetkili Değilsiniz"_s});
+    screen.close();
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_TRUE(screen.isEditing());
+    QTest::keyClick(&screen, Qt::Key_F3);
+    screen.close();
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and BORC = 354"_s, {key}), 1);
+}
+
+// The warnings box follows the invoice on the screen: moving to another account's invoice shows
+// that account's warnings.
+TEST_F(InvoiceScreenTest, TheWarningsFollowTheInvoiceShown)
+{
+    {
+        db::UnitOfWork uow(db());
+        account(uow, u"C2"_s, u"KAYA LTD"_s, u"ALICI"_s, 0);
+        uow.execute(u"insert into ACIKLAMALAR (KAYITNO, SIRKETKODU, CARIKODU, TARIH2, UYARSINMI) values (?, ?, 'C2', ?, 'EVET')"_s,
+                    {uow.nextKey(u"AUTOINCACIKLAMALAR"_s), kCompany, QDate::currentDate().addDays(-1).startOfDay()});
+        for (const QString& code : {u"C1"_s, u"C2"_s})
+            uow.execute(u"insert into FATURA (KAYITNO, SIRKETKODU, FATURANO, FATURATURU, CARIKOD, FATURADURUMU, EVRAKCINSI) "
+                        u"values (?, ?, ?, 'SATIŞ FATURASI', ?, 'ESKİ FATURA', 'FTR')"_s,
+                        {uow.nextKey(u"AUTOINCFATURA"_s), kCompany, code, code});
+        uow.commit();
+    }
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    ASSERT_EQ(screen.headerForm()->text(u"CARIKOD"_s), u"C2"_s);
+    EXPECT_TRUE(screen.warningLabel(2)->isVisible());
+    screen.findChild<QPushButton*>(u"previousDocument"_s)->click();
+    ASSERT_EQ(screen.headerForm()->text(u"CARIKOD"_s), u"C1"_s);
+    EXPECT_FALSE(screen.warningLabel(2)->isVisible());
+}
+
+// After "Faturayı İptal Et", and between the two presses of "Değiştir", the status bar shows the
+// account's balance as it is then.
+TEST_F(InvoiceScreenTest, TheStatusBarShowsTheAccountsBalanceAfterACancelAndDuringAChange)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    savedInvoice(screen, {{u"A"_s, u"2"_s}});
+    screen.showStatus({});
+    beginChange(screen, boxes());
+    EXPECT_EQ(screen.statusTexts().mid(3, 2), (QStringList{u"Bakiye: 236,00"_s, u"Borc"_s}));
+    QTest::keyClick(&screen, Qt::Key_F3);
+
+    boxes().answerYes(); // "Bu Faturayı İPTAL Etmek İstiyormusunuz ? "
+    screen.action(u"Faturayı İptal Et"_s)->trigger();
+    ASSERT_EQ(screen.invoiceState(), kCancelled) << boxes().last().toStdString();
+    EXPECT_EQ(screen.statusTexts().mid(3, 2), (QStringList{u"Bakiye: 0"_s, u"Sıfır"_s}));
+}
+
+// A currency rate of 0 or an emptied rate would price a line at nothing: the line is refused
+// and stays in edit.
+TEST_F(InvoiceScreenTest, ALineWithoutACurrencyRateIsRefused)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    typeLine(screen, u"A"_s, u"2"_s);
+    for (const QString& rate : {u"0"_s, QString()}) {
+        boxes().clear();
+        screen.lineGrid()->moveTo(0, u"DOVIZKURU"_s);
+        auto* editor = qobject_cast<QLineEdit*>(screen.lineGrid()->editor());
+        ASSERT_TRUE(editor);
+        editor->clear();
+        QTest::keyClicks(editor, rate);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(screen.storeCurrentLine()) << rate.toStdString();
+        EXPECT_EQ(boxes().last(), linetexts::kRateEmpty);
+        EXPECT_EQ(readLines(screen.currentKey()).at(0).number(u"DOVIZKURU"_s), 1.0);
+        screen.lineGrid()->revertLine(0);
+    }
+}
+
+// "Ortalama Vade" and "Gün Sayısı" show the posting's figure: the average due date, and its days
+// counted from the day of the posting, whatever the invoice's own date.
+TEST_F(InvoiceScreenTest, TheAverageDueDaysAreThePostings)
+{
+    parameters({{54, u"E"_s}});
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    screen.headerForm()->setValue(u"FATURATARIHI"_s, QDate::currentDate().addDays(-10).startOfDay());
+    typeLine(screen, u"A"_s, u"1"_s);
+    screen.lineGrid()->moveTo(0, u"SATISVADEGUN"_s, false);
+    screen.lineGrid()->view()->setFocus();
+    type(u"30"_s);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(screen.storeCurrentLine());
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_EQ(screen.averageDueLabel()->text(), u"Ortalama Vade: "_s + formatDate(QDate::currentDate().addDays(30)));
+    EXPECT_EQ(screen.dueDaysLabel()->text(), u"Gün Sayısı: 30,00"_s);
+}
+
+// Closing a new invoice whose save is refused (no payment kind without parameter 4 and an
+// account), from the main menu's "Kapat": the program's question comes first, the invoice's
+// question once, the refusal keeps the invoice open and the program running; closed with No
+// the invoice leaves nothing behind.
+TEST_F(InvoiceScreenTest, ClosingANewInvoiceWhoseSaveIsRefusedKeepsTheProgramRunning)
+{
+    shell::Tfrm_menu menu(session());
+    ASSERT_TRUE(activate(&menu));
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* screen = qobject_cast<Tfrm_fatura*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(activate(screen));
+        onNextModal([](QWidget* w) { w->close(); }); // the account look-up left without a choice
+        QTest::keyClick(screen, Qt::Key_F2);
+        ASSERT_TRUE(screen->isEditing());
+        const qint64 key = screen->currentKey();
+        boxes().clear();
+        boxes().answerYes().answerYes(); // end the program; save the invoice
+        emit screen->quickMenu()->activated(screen->quickMenu()->findText(u"Kapat"_s));
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_EQ(boxes().texts(), (QStringList{u"Programı Kapatmak mi İstiyorsunuz?"_s, invoicetexts::kNotSavedQuestion,
+                                                savetexts::kInvalidPaymentKind}));
+        boxes().answerNo();
+        screen->close();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+        driven = true;
+    });
+    QTest::keyClick(&menu, Qt::Key_F4); // the invoice screen, modal over the menu, until it closes
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(rows(u"FATURA"_s, u"FATURADURUMU = 'YENİ FATURA'"_s), 0);
 }
 
 TEST_F(InvoiceScreenTest, ItemNameSearchOpensFullWhileTheDetailedSearchKeepsItsLongList)

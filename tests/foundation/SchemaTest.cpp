@@ -54,8 +54,8 @@ TEST(SchemaDeclaration, KeepsTheProgramsNamesAndItsOwnAdditions)
     size_t columns = 0;
     for (const TableDef& t : tables())
         columns += t.columns.size();
-    EXPECT_EQ(tables().size(), 33u);
-    EXPECT_EQ(columns, 1040u);
+    EXPECT_EQ(tables().size(), 34u);
+    EXPECT_EQ(columns, 1046u);
     // Identifiers from outside are checked against the declaration.
     EXPECT_TRUE(isColumnOf(QStringLiteral("stok"), QStringLiteral("malzemeadi")));
     EXPECT_FALSE(isColumnOf(QStringLiteral("STOK"), QStringLiteral("MALZEMEADI; drop table STOK")));

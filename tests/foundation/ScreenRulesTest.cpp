@@ -4,6 +4,7 @@
 #include "foundation/ActionFlags.h"
 #include "foundation/Command.h"
 #include "foundation/NewDocumentBusyGuard.h"
+#include "foundation/NewDocumentEntry.h"
 #include "foundation/RecordNumbering.h"
 #include "foundation/Refusal.h"
 #include "foundation/ScreenEntryCheck.h"
@@ -73,12 +74,17 @@ protected:
         uow.commit();
     }
 
-    void addInvoice(const QString& company, const QString& state)
+    // An invoice of `company`; a new one is being entered by another program unless `leftBehind`.
+    qint64 addInvoice(const QString& company, const QString& state, bool leftBehind = false)
     {
         db::UnitOfWork uow(db());
+        const qint64 key = uow.nextKey(u"AUTOINCFATURA"_s);
         uow.execute(u"insert into FATURA (KAYITNO, SIRKETKODU, FATURADURUMU, KULLANICI) values (?, ?, ?, ?)"_s,
-                    {uow.nextKey(u"AUTOINCFATURA"_s), company, state, u"AHMET"_s});
+                    {key, company, state, u"AHMET"_s});
         uow.commit();
+        if (state == u"YENİ FATURA"_s && !leftBehind)
+            enteredElsewhere(NewDocumentBusyGuard::Kind::Invoice, key, company);
+        return key;
     }
 
     void addParameter(qint64 key, const QString& form, const QString& company, const QString& value, const QString& description)
@@ -260,12 +266,66 @@ TEST_F(ScreenRules, BusyGuardReadsOnlyTheNewestDocumentOfTheCompany)
 
     {
         db::UnitOfWork uow(db());
+        const qint64 key = uow.nextKey(u"AUTOINCIRSALIYE"_s);
         uow.execute(u"insert into IRSALIYE (KAYITNO, SIRKETKODU, IRSALIYEDURUMU) values (?, ?, ?)"_s,
-                    {uow.nextKey(u"AUTOINCIRSALIYE"_s), kCompany, u"YENİ İRSALİYE"_s});
+                    {key, kCompany, u"YENİ İRSALİYE"_s});
         uow.commit();
+        enteredElsewhere(G::Kind::Waybill, key);
     }
     expectRefusal([&] { G::refuseIfBusy(db(), kCompany, G::Kind::Waybill); },
                   u"Başka Bir Kullanıcı Tarafından Yeni Bir İRSALİYE İşlemi Yapılmakta.İrsaliyeyi Kaydetmesini Bekleyin"_s);
+}
+
+// A new document is busy while a program holds its entry; once that program is gone the
+// document was left behind: it blocks nobody, and another user may take it over (only one).
+TEST_F(ScreenRules, ANewDocumentIsBusyOnlyWhileItsEntryIsHeld)
+{
+    using G = NewDocumentBusyGuard;
+    using E = NewDocumentEntry;
+    const std::unique_ptr<db::Database> mine = secondAttachment();
+    std::unique_ptr<E> entry = E::begin(*mine, E::Kind::Invoice, kCompany, u"AHMET"_s);
+    const qint64 key = entry->key();
+    {
+        db::UnitOfWork uow(*mine);
+        uow.execute(u"insert into FATURA (KAYITNO, SIRKETKODU, FATURADURUMU, FATURANO, KULLANICI) values (?, ?, ?, '7', 'AHMET')"_s,
+                    {key, kCompany, u"YENİ FATURA"_s});
+        uow.commit();
+    }
+    G::Result r = G::check(db(), kCompany, G::Kind::Invoice);
+    EXPECT_TRUE(r.busy);
+    EXPECT_FALSE(r.leftBehind);
+    EXPECT_TRUE(E::leftBehind(db(), E::Kind::Invoice, kCompany).empty());
+    EXPECT_FALSE(E::takeOver(db(), E::Kind::Invoice, kCompany, key, u"MEHMET"_s)) << "held by the first program";
+
+    // The program is gone without saving: the lock went with it, the entry row stayed.
+    entry.reset();
+    r = G::check(db(), kCompany, G::Kind::Invoice);
+    EXPECT_FALSE(r.busy);
+    EXPECT_TRUE(r.leftBehind);
+    EXPECT_NO_THROW(G::refuseIfBusy(db(), kCompany, G::Kind::Invoice));
+    const std::vector<E::LeftBehind> left = E::leftBehind(db(), E::Kind::Invoice, kCompany);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].key, key);
+    EXPECT_EQ(left[0].number, u"7"_s);
+    EXPECT_EQ(left[0].user, u"AHMET"_s);
+
+    // Taken over by one user, it is busy again for every other.
+    std::unique_ptr<E> taken = E::takeOver(db(), E::Kind::Invoice, kCompany, key, u"MEHMET"_s);
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(E::takeOver(*mine, E::Kind::Invoice, kCompany, key, u"AHMET"_s));
+    EXPECT_TRUE(G::check(*mine, kCompany, G::Kind::Invoice).busy);
+
+    // Saved: the entry row goes; an old program's new document without any entry row is left
+    // behind too, and taking it over writes its entry.
+    taken->finish();
+    EXPECT_EQ(count(u"BELGEGIRISLERI"_s), 0);
+    const qint64 old = addInvoice(kCompany, u"YENİ FATURA"_s, true);
+    EXPECT_TRUE(G::check(db(), kCompany, G::Kind::Invoice).leftBehind);
+    std::unique_ptr<E> oldEntry = E::takeOver(db(), E::Kind::Invoice, kCompany, old, u"MEHMET"_s);
+    ASSERT_TRUE(oldEntry);
+    EXPECT_TRUE(G::check(*mine, kCompany, G::Kind::Invoice).busy);
+    EXPECT_FALSE(E::takeOver(db(), E::Kind::Invoice, kCompany, addInvoice(kCompany, u"ESKİ FATURA"_s), u"MEHMET"_s))
+        << "only a new document is taken over";
 }
 
 TEST_F(ScreenRules, ScreenParametersArePositionalByKeyUnderCompanySistem)

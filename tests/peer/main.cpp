@@ -10,10 +10,19 @@
 //                                              again by itself on a shared-card conflict;
 //                                              prints "POSTED n SHOWN m" where m counts the
 //                                              messages a user would have seen
+//   prg_test_peer enter LOCATION "ITEM ACCOUNT N"
+//                                              enters and saves N invoices of one line of ITEM
+//                                              to ACCOUNT as the invoice screen does (the new
+//                                              invoice's entry held while it is entered), then
+//                                              starts one more, prints "ENTERING key" and waits
+//                                              there until it is killed
 //
 // The database user comes from ISC_USER and ISC_PASSWORD.
+#include "documents/InvoiceEntry.h"
+#include "documents/InvoiceLineEntry.h"
 #include "documents/InvoicePosting.h"
 #include "documents/InvoiceTypes.h"
+#include "foundation/NewDocumentEntry.h"
 #include "foundation/Command.h"
 #include "foundation/Messages.h"
 #include "foundation/db/Database.h"
@@ -74,6 +83,56 @@ int postInvoices(prg::db::Database& db, const QStringList& spec, QTextStream& ou
     return 0;
 }
 
+// Starts a new invoice as the screen's "Yeni" does: the entry first, then the header with a line.
+std::unique_ptr<prg::NewDocumentEntry> startInvoice(prg::db::Database& db, const QString& item, const QString& account)
+{
+    using namespace prg;
+    SignInContext context;
+    context.companyCode = QStringLiteral("SISTEM");
+    context.userName = QStringLiteral("PEER");
+    std::unique_ptr<NewDocumentEntry> entry = NewDocumentEntry::begin(db, NewDocumentEntry::Kind::Invoice, context.companyCode,
+                                                                      context.userName);
+    db::UnitOfWork uow(db);
+    documents::InvoicePreset preset;
+    preset.account = account;
+    preset.paymentKindText = QStringLiteral("ACIK");
+    const documents::NewInvoice started =
+        documents::startNewInvoice(uow, context, documents::DocumentSettings{}, preset, QDate::currentDate(), entry->key());
+    RowValues line = documents::newLineValues(started.header, documents::AccountTerms{}, documents::DocumentSettings{}, context,
+                                              QDate::currentDate());
+    line.set(QStringLiteral("STOKKODU"), item);
+    line.set(QStringLiteral("STOKADI"), QStringLiteral("ORTAK ÜRÜN"));
+    line.set(QStringLiteral("MIKTAR"), 1.0);
+    line.set(QStringLiteral("TUTAR"), 10.0);
+    line.set(QStringLiteral("KDVORANI"), 18.0);
+    line.set(QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
+    line.set(QStringLiteral("BIRIMCARPANI"), 1.0);
+    documents::storeLine(uow, context, started.header, line, documents::DocumentSettings{}, QString(), QDate::currentDate());
+    uow.commit();
+    return entry;
+}
+
+int enterInvoices(prg::db::Database& db, const QStringList& spec, QTextStream& out)
+{
+    using namespace prg;
+    const QString item = spec.value(0), account = spec.value(1);
+    for (int i = 0; i < spec.value(2).toInt(); ++i) {
+        std::unique_ptr<NewDocumentEntry> entry = startInvoice(db, item, account);
+        db::UnitOfWork uow(db);
+        documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PEER"), documents::DocumentSettings{})
+            .post(entry->key());
+        uow.commit();
+        entry->finish();
+    }
+    const std::unique_ptr<NewDocumentEntry> entry = startInvoice(db, item, account);
+    out << "ENTERING " << entry->key() << Qt::endl;
+    // Entering, until the program is killed.
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -82,7 +141,7 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     QTextStream out(stdout);
     if (args.size() != 4) {
-        out << "usage: prg_test_peer hold|scalar|post LOCATION SQL|SPEC" << Qt::endl;
+        out << "usage: prg_test_peer hold|scalar|post|enter LOCATION SQL|SPEC" << Qt::endl;
         return 2;
     }
     prg::db::ConnectionSettings conn;
@@ -100,6 +159,8 @@ int main(int argc, char* argv[])
         }
         if (args[1] == QLatin1String("post"))
             return postInvoices(db, args[3].split(QLatin1Char(' ')), out);
+        if (args[1] == QLatin1String("enter"))
+            return enterInvoices(db, args[3].split(QLatin1Char(' ')), out);
         prg::db::UnitOfWork uow(db);
         uow.execute(args[3]);
         out << "HOLDING" << Qt::endl;

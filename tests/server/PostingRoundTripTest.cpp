@@ -128,6 +128,7 @@ TEST_F(PostingRoundTrips, StoringALineCostsAFewRoundTrips)
     }
     line.set(QStringLiteral("STOKKODU"), QStringLiteral("S1"));
     line.set(QStringLiteral("MIKTAR"), 2.0);
+    line.set(QStringLiteral("DOVIZKURU"), 1.0);
     line.set(QStringLiteral("TUTAR"), 10.0);
     const auto store = [&] {
         return turns([&](db::UnitOfWork& uow) {

@@ -49,9 +49,13 @@ protected:
     {
         const QString column = table == u"FATURA"_s ? u"FATURADURUMU"_s : u"IRSALIYEDURUMU"_s;
         db::UnitOfWork uow(db());
-        uow.execute(u"insert into %1 (KAYITNO, SIRKETKODU, %2) values (?, ?, ?)"_s.arg(table, column),
-                    {uow.nextKey(u"AUTOINC"_s + table), company, state});
+        const qint64 key = uow.nextKey(u"AUTOINC"_s + table);
+        uow.execute(u"insert into %1 (KAYITNO, SIRKETKODU, %2) values (?, ?, ?)"_s.arg(table, column), {key, company, state});
         uow.commit();
+        // A new document: another program is entering it.
+        if (state.startsWith(u"YENİ"_s))
+            enteredElsewhere(table == u"FATURA"_s ? NewDocumentBusyGuard::Kind::Invoice : NewDocumentBusyGuard::Kind::Waybill,
+                             key, company);
     }
 
     // Runs `body` as a command does; the message shown, if any.

@@ -226,9 +226,10 @@ TEST_F(MenuTest, InvoiceKeyHandsOverTheBusyFlagWhileTheQuickMenuRefuses)
     screens.add({u"fatura"_s, u"irsaliye"_s});
     {
         db::UnitOfWork uow(db());
-        uow.execute(u"insert into FATURA (KAYITNO, SIRKETKODU, FATURADURUMU) values (?, ?, 'YENİ FATURA')"_s,
-                    {uow.nextKey(u"AUTOINCFATURA"_s), kCompany});
+        const qint64 key = uow.nextKey(u"AUTOINCFATURA"_s);
+        uow.execute(u"insert into FATURA (KAYITNO, SIRKETKODU, FATURADURUMU) values (?, ?, 'YENİ FATURA')"_s, {key, kCompany});
         uow.commit();
+        enteredElsewhere(NewDocumentBusyGuard::Kind::Invoice, key); // another program is entering it
     }
     open();
     press(Qt::Key_F4);

@@ -82,12 +82,23 @@ void DatabaseTest::SetUp()
 
 void DatabaseTest::TearDown()
 {
+    m_entriesElsewhere.clear();
+    m_elsewhere.reset();
     m_db.reset();
     if (m_oldHome.isEmpty())
         qunsetenv("PRG_HOME");
     else
         qputenv("PRG_HOME", m_oldHome);
     m_folder.reset();
+}
+
+void DatabaseTest::enteredElsewhere(NewDocumentBusyGuard::Kind kind, qint64 key, const QString& company)
+{
+    if (!m_elsewhere)
+        m_elsewhere = m_folder->open();
+    std::unique_ptr<NewDocumentEntry> entry = NewDocumentEntry::takeOver(*m_elsewhere, kind, company, key, QStringLiteral("BAŞKA"));
+    ASSERT_TRUE(entry) << "the document is not a new one, or another program holds it";
+    m_entriesElsewhere.push_back(std::move(entry));
 }
 
 QVariant DatabaseTest::scalar(const QString& sql, const QVariantList& params)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/NewDocumentEntry.h"
 #include "foundation/db/Database.h"
 
 #include <QString>
@@ -49,6 +50,9 @@ protected:
     TestProgramFolder& folder() { return *m_folder; }
     // A second, independent attachment to the same database (another user of the program).
     std::unique_ptr<db::Database> secondAttachment() const { return m_folder->open(); }
+    // Another program of the shop is entering the new document `key`: it holds the document's
+    // entry (NewDocumentEntry) on an attachment of its own until the test ends.
+    void enteredElsewhere(NewDocumentBusyGuard::Kind kind, qint64 key, const QString& company = kCompany);
 
     // One value read in a transaction of its own.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -72,6 +76,8 @@ protected:
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<db::Database> m_db;
+    std::unique_ptr<db::Database> m_elsewhere;
+    std::vector<std::unique_ptr<NewDocumentEntry>> m_entriesElsewhere;
     QByteArray m_oldHome;
 };
 

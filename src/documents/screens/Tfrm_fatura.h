@@ -4,9 +4,11 @@
 #include "documents/InvoiceEntry.h"
 #include "documents/InvoiceLineEntry.h"
 #include "documents/InvoicePosting.h"
-#include "ui/ModuleScreen.h"
+#include "documents/InvoiceSave.h"
+#include "ui/DocumentScreen.h"
 
 #include <QDate>
+#include <QSet>
 #include <QVariantMap>
 
 #include <memory>
@@ -14,34 +16,18 @@
 #include <vector>
 
 class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QStackedWidget;
-class QTabWidget;
-
-namespace prg::stock {
-class DocumentLineSink;
-class Tfrm_like_arama;
-} // namespace prg::stock
-
-namespace prg::ui {
-class DataGrid;
-class LineGrid;
-class RecordForm;
-} // namespace prg::ui
 
 namespace prg::documents {
 
-class InvoiceLineSink;
+class DocumentItemEntry;
+class DocumentScreenSink;
 
 // "Fatura": sales, purchase, return, income and expense invoices are entered, browsed, changed,
-// cancelled and posted here: the header (FATURA) in the upper and totals panels, the lines
-// (FATURAHAREKETI) in "Ürün Listesi", the currency totals (TTUTARLARI) on "Detaylar". The rules
-// are those of InvoiceEntry.h, InvoiceLineEntry.h, InvoiceSave.h and the ledger; the screen
-// gathers input, runs them one command at a time and shows what they return.
+// cancelled and posted here. The screen is a document screen (ui::DocumentScreen) of the invoice
+// kind (InvoiceKind.h); what is the invoice's own lives here: the account chosen for it and its
+// balance and warnings, the item look-ups of its lines, its save, change and cancel through
+// InvoiceSave, printing, the SMS to the customer and the commands of its menus.
 //
 // Registered as module "fatura". The request arguments it reads:
 //   "key"         the invoice to open on (KAYITNO),
@@ -49,38 +35,23 @@ class InvoiceLineSink;
 //   "new"         true: start a new invoice at once,
 //   "invoiceKind" "sales" | "purchase" | "expense", "preset" (the account card's values) and
 //   "item"        (a stock code): see InvoicePreset.
-class Tfrm_fatura : public ui::ModuleScreen {
+class Tfrm_fatura : public ui::DocumentScreen {
     Q_OBJECT
 public:
     Tfrm_fatura(Session& session, QWidget* parent = nullptr, const QVariantMap& arguments = {});
     ~Tfrm_fatura() override;
 
-    // ---- what the screen shows
-    qint64 currentKey() const { return m_key; }
-    QString invoiceState() const;
-    RowValues headerValues() const;
-    ui::RecordForm* headerForm() const { return m_top; }
-    ui::RecordForm* totalsForm() const { return m_totals; }
-    ui::RecordForm* detailsForm() const { return m_details; }
-    ui::LineGrid* lineGrid() const { return m_lines; }
-    ui::DataGrid* currencyTotalsGrid() const { return m_currencyTotals; }
-    ui::DataGrid* fullList() const { return m_fullList; }
-    QLabel* lineCountLabel() const { return m_lineCount; }
-    QLabel* invoiceCountLabel() const { return m_invoiceCount; }
-    QLabel* statusPanel(int i) const { return m_status.at(static_cast<size_t>(i)); }
-    QStringList statusTexts() const;
-    QFrame* warningsBox() const { return m_warnings; }
-    QLabel* warningLabel(int i) const { return m_warningLabels.at(static_cast<size_t>(i)); }
-    QFrame* barcodePanel() const { return m_barcodePanel; }
-    QLineEdit* barcodeEdit() const { return m_barcode; }
+    QString invoiceState() const { return documentState(); }
+    QLabel* invoiceCountLabel() const { return documentCountLabel(); }
     QCheckBox* vatOnGrossBox() const { return m_vatOnGross; }
     QCheckBox* manualDueDateBox() const { return m_manualDueDate; }
+    QLabel* averageDueLabel() const { return m_averageDue; }
+    QLabel* dueDaysLabel() const { return m_dueDays; }
     QString priceLevel() const { return m_priceLevel; }
     bool managerCodeGiven() const { return m_managerCode; }
     const AccountTerms& account() const { return m_account; }
     bool isViewer() const { return m_viewer; }
     const DocumentSettings& settings() const { return m_settings; }
-    bool showsFullList() const;
 
     // The screen's USD and EURO rates (1 until set); a looked-up line takes them.
     void setRates(double usd, double euro);
@@ -91,149 +62,100 @@ public:
     void lookUpAccount();          // "..." beside "Cari Kodu"
     void targetTotal();            // double click on "Genel Toplam"
     void invoiceDateLeft();        // leaving the invoice date of a new invoice
-    void hideWarnings();           // double click on "Gizle"
-    void barcodeEntered();         // leaving the barcode field with text
-    bool storeCurrentLine();       // the line being entered, through the line rules
-    bool storeLineAt(int row);
 
 protected:
+    // the document kind's hooks
+    ListQuery documentList() const override;
+    void checkNew() override;
+    RowValues startDocument(db::UnitOfWork& uow, qint64 key) override;
+    void documentStarted() override;
+    void readShown(db::UnitOfWork& uow, const RowValues& header) override;
+    void documentShown(const RowValues& header) override;
+    void checkChange(db::UnitOfWork& uow) override;
+    void changeStarted() override;
+    bool askSave(const ui::DocumentSave& save) override;
+    void writeSave(db::UnitOfWork& uow, const ui::DocumentSave& save) override;
+    void documentSaved(const ui::DocumentSave& save) override;
+    void abandonDocument(db::UnitOfWork& uow, qint64 key) override;
+    bool documentAbandoned() override;
+    void writeHeaderChanges(db::UnitOfWork& uow, const RowValues& changed) override;
+    RowValues newLineValues() override;
+    ui::StoredDocumentLine storeLine(db::UnitOfWork& uow, const ui::DocumentLine& line) override;
+    void computeTotals(RowValues& header, const std::vector<RowValues>& lines) const override;
+    RowValues removeLines(db::UnitOfWork& uow, const QList<qint64>& lineKeys) override;
+    void codeTyped(int row, const QString& code) override;
+    void searchItem() override;
+    void lineStarted(int row) override;
+    void barcodeScanned(const QString& code) override;
+    void headerEdited(const QString& column) override;
+    bool offersLeftBehind() const override;
+
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class InvoiceLineSink;
 
-    // building
-    void buildForms();
-    void buildLines();
     void buildCommands();
     void buildLinePopup();
     void applyParameters();
-
-    // the invoice list and the current invoice
-    InvoiceListFilter listFilter() const;
-    void showInvoice(qint64 key);
-    void showLastInvoice();
-    void showNoInvoice();
-    void loadHeader(const RowValues& header);
-    void reloadCurrent();
-    void refreshInvoiceCount();
-    void refreshLineCount();
-    void moveTo(Move move);
-    void toggleFullList();
-    void setLocked(bool locked);
-
-    // header
-    void setHeaderValue(const QString& column, const QVariant& value);
-    ui::RecordForm* formOf(const QString& column) const;
-    bool headerDirty() const;
-    void storeHeaderIfChanged(db::UnitOfWork& uow);
-    void showTotals(const RowValues& header, const HeaderSummary& summary);
-    void headerEdited(const QString& column);
     void accountChanged(db::UnitOfWork& uow);
     void showBalance(const ScreenBalance& balance);
-    void showWarnings(db::UnitOfWork& uow);
-    void typeChosen();
-    void waybillChoiceChanged();
+    void showDueFigures(const RowValues& header);
+    InvoiceSave saveRules() const;
+    SaveState saveState(const ui::DocumentSave& save) const;
 
     // commands
-    void newInvoice();
-    void saveInvoice(bool finishingChange = false, bool closing = false);
-    void change();
-    void abandonOrRefuse();
-    void deleteInvoice();
     void cancelInvoice();
     void markPosted();
     void askManagerCode();
-    void chooseBank();
     std::optional<BankAccount> pickBank();
     void openStockDetail(int which);
-    void openItemSearch(bool byName);
-    void openDetailedSearch();
     void findFromStockMovement();
     void showItemPicture();
-    void exportLines();
     void chooseReport();
-    void openAccountCards();
     void openAccountSummary();
     void openAccountMovements();
-    void openStockCards();
-    void repriceCurrentLine();
-    void editCurrentLine(const std::function<void(RowValues&)>& edit);
-    void fillPrices(QMenu* menu);
-    void setPriceFromMenu(int index);
-    void deleteSelectedLines(bool onlyCurrent);
+    QString currentItem() const;
+    void launch(const QString& module, const QVariantMap& arguments, const QString& rightsModule = {});
     void mergeLines();
     void lineDueDate();
     void groupDiscount();
-    bool closeWhileEditing();
 
-    // lines
-    std::optional<RowValues> newLineValues();
-    void afterNewLine();
-    void cellEdited(int row, const QString& column);
-    void cellEntered(int row, const QString& column);
-    bool lookUpCode(int row, const QString& code);
-    void fillLineWithItem(int row, const db::Row& item, bool fromSearch);
-    LinePricing pricing(bool withAccountDiscount = true) const;
-    bool ensureLineForPick();
-    void closeCellEditor();
-    void reloadLines(db::UnitOfWork& uow);
-    void appendStoredLine(db::UnitOfWork& uow, RowValues values);
+    LinePricing pricing(bool withAccountDiscount) const;
 
-    std::unique_ptr<InvoiceLineSink> m_sink;
+    std::unique_ptr<DocumentScreenSink> m_sink;
+    std::unique_ptr<DocumentItemEntry> m_items;
 
-    // widgets
-    QStackedWidget* m_pages = nullptr;
-    QTabWidget* m_tabs = nullptr;
-    ui::RecordForm* m_top = nullptr;
-    ui::RecordForm* m_totals = nullptr;
-    ui::RecordForm* m_details = nullptr;
-    ui::RecordForm* m_hidden = nullptr;
-    ui::LineGrid* m_lines = nullptr;
-    ui::DataGrid* m_currencyTotals = nullptr;
-    ui::DataGrid* m_fullList = nullptr;
-    QPushButton* m_accountButton = nullptr;
-    QPushButton* m_waybillButton = nullptr;
-    QLabel* m_lineCount = nullptr;
-    QLabel* m_invoiceCount = nullptr;
+    // widgets of the invoice's own
     QLabel* m_averageDue = nullptr;
     QLabel* m_dueDays = nullptr;
-    std::vector<QLabel*> m_status;
-    QFrame* m_warnings = nullptr;
-    std::vector<QLabel*> m_warningLabels;
-    QFrame* m_barcodePanel = nullptr;
-    QLineEdit* m_barcode = nullptr;
     QCheckBox* m_vatOnGross = nullptr;
     QCheckBox* m_manualDueDate = nullptr;
     QCheckBox* m_postMovements = nullptr;
-    QMenu* m_linePopup = nullptr;
-    QMenu* m_pricesMenu = nullptr;
-    std::vector<double> m_menuPrices;
-    stock::Tfrm_like_arama* m_detailedSearch = nullptr;
+    QPushButton* m_accountButton = nullptr;
+    QPushButton* m_waybillButton = nullptr;
 
     // state
-    RowValues m_stored;            // the current header as last read or written
-    qint64 m_key = 0;
+    DocumentSettings m_settings; // the invoice parameters, read once at opening
     AccountTerms m_account;
     ScreenBalance m_balance;
     QString m_priceLevel = kSalesPriceLevel;
     InvoicePreset m_preset;
     bool m_viewer = false;
     bool m_startNew = false;
-    bool m_started = false;
+    bool m_opensOnKey = false;
     bool m_busy = false;
     bool m_showAll = false;
-    bool m_warningsHidden = false;
-    DocumentSettings m_settings; // the invoice parameters, read once at opening
-    bool m_barcodeMode = false;
     bool m_managerCode = false;
-    bool m_loading = false;
-    bool m_skipLookup = false;
-    bool m_invoiceCountStale = true;
+    bool m_starting = false;
     std::optional<BankAccount> m_bank;
-    QList<qint64> m_ownKeys;
+    SaveState m_saveState;          // between a save's questions and its unit of work
+    std::optional<SaveAnswers> m_answers;
+    std::optional<SaveResult> m_saved;
+    bool m_rewriteWaybill = false;  // the change writes the invoice's waybill again
+    bool m_waybillExists = false;
+    QSet<QString> m_replacedItems; // a change's re-picked items: their serial numbers go when it is saved
     double m_usdRate = 1;
     double m_euroRate = 1;
     QDate m_today;

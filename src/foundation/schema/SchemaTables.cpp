@@ -1082,6 +1082,18 @@ constexpr ColumnDef kAnaliz1[] = {
     {"ARALIK", Double, 0, Upgrade, 0},
 };
 
+// A new invoice or waybill being entered: the program that enters it keeps this row locked
+// for as long as it does (NewDocumentEntry), so that a document left behind by a program that
+// ended without saving it is told apart from one still being entered.
+constexpr ColumnDef kBelgegirisleri[] = {
+    {"KAYITNO", Integer, 0, Ours, 0},
+    {"SIRKETKODU", Varchar, 10, Ours, 0},
+    {"BELGETABLOSU", Varchar, 20, Ours, 0},
+    {"BELGEKAYITNO", Integer, 0, Ours, 0},
+    {"KULLANICI", Varchar, 15, Ours, 0},
+    {"BASLAMATARIHI", Date, 0, Ours, 0},
+};
+
 constexpr ColumnDef kAnaliz2[] = {
     {"KAYITNO", Double, 0, Base, 0},
     {"ACIKLAMA1", Varchar, 60, Base, 0},
@@ -1182,6 +1194,7 @@ constexpr TableDef kTables[] = {
     {"GMUHASEBE1", "KAYITNO", "AUTOINCGMUHASEBE1", Base, kGmuhasebe1},
     {"ANALIZ1", "KAYITNO", "AUTOINCANALIZ1", Upgrade, kAnaliz1},
     {"ANALIZ2", "KAYITNO", "AUTOINCAANALIZ2", Base, kAnaliz2},
+    {"BELGEGIRISLERI", "KAYITNO", "AUTOINCBELGEGIRISLERI", Ours, kBelgegirisleri},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "accounts/screens/AccountScreens.h"
 #include "documents/screens/Tfrm_fatura.h"
 #include "documents/screens/Tfrm_fatura_ara.h"
+#include "treasury/screens/TreasuryScreens.h"
 
 namespace prg::shell {
 
@@ -14,6 +15,7 @@ void registerAllScreens()
     accounts::registerAccountScreens();
     documents::registerDocumentScreens();
     documents::registerDocumentLookups();
+    treasury::registerTreasuryScreens();
 }
 
 } // namespace prg::shell

@@ -1,0 +1,242 @@
+#include "documents/screens/DocumentItemEntry.h"
+
+#include "foundation/Numbers.h"
+#include "foundation/Refusal.h"
+#include "stock/DocumentLineSink.h"
+#include "stock/screens/Tfrm_like_arama.h"
+#include "stock/screens/Tfrm_stokadi_arama.h"
+#include "stock/screens/Tfrm_stokkodu_arama.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
+
+namespace prg::documents {
+
+namespace {
+
+const QString kCode = QStringLiteral("STOKKODU");
+
+} // namespace
+
+DocumentItemEntry::DocumentItemEntry(Setup setup)
+    : m_setup(std::move(setup))
+    , m_screen(*m_setup.screen)
+    , m_settings(*m_setup.settings)
+{
+    m_detailed = new stock::Tfrm_like_arama(m_screen.session(), &m_screen);
+}
+
+DocumentItemEntry::~DocumentItemEntry() = default;
+
+void DocumentItemEntry::codeTyped(int row, const QString& code)
+{
+    const QString column = m_settings.barcodeMode ? m_settings.barcodeSearchColumn : QString();
+    const SignInContext& context = m_screen.context();
+    std::optional<db::Row> item;
+    if (runReadCommand(m_screen.db(), m_screen.messages(),
+                       [&](db::UnitOfWork& uow) { item = findItemByCode(uow, context.companyCode, code, column); })
+        != CommandResult::Done)
+        return;
+    ui::LineGrid* grid = m_screen.lineGrid();
+    if (!item) {
+        // An unknown code: with parameter 30 a stock card is offered (the questions before the
+        // card is written), otherwise the line is cancelled.
+        QString name = grid->line(row).text(QStringLiteral("STOKADI")).trimmed();
+        const bool offer = m_screen.runGuarded([&] {
+            if (!m_settings.offerNewCardForUnknownCode)
+                throw Refusal(linetexts::kUnknownCode);
+            if (!m_screen.messages().ask(linetexts::kUnknownCodeQuestion))
+                throw Refusal::silent();
+            if (name.isEmpty()) {
+                const std::optional<QString> typed =
+                    m_screen.messages().prompt(QStringLiteral("Stok Adı Giriniz"), QStringLiteral("Prompt"), QStringLiteral("STOK ADI"));
+                if (!typed || typed->trimmed().isEmpty())
+                    throw Refusal::silent();
+                name = typed->trimmed();
+            }
+        }) == CommandResult::Done;
+        if (offer)
+            m_screen.runCommand([&](db::UnitOfWork& uow) { item = createItemForCode(uow, context, code, name); });
+        if (!item) {
+            if (row < grid->lineCount())
+                grid->revertLine(row);
+            return;
+        }
+    }
+    fill(row, *item, false);
+    // Barcode mode: each scan is a line of its own, stored, and the next one opened.
+    if (m_settings.barcodeMode)
+        grid->appendNewLine();
+}
+
+void DocumentItemEntry::barcodeScanned(const QString& code)
+{
+    std::optional<db::Row> item;
+    m_screen.runCommand([&](db::UnitOfWork& uow) {
+        item = findItemByBarcode(uow, m_screen.context().companyCode, code);
+        if (!item)
+            throw Refusal(linetexts::kUnknownBarcode);
+    });
+    ui::LineGrid* grid = m_screen.lineGrid();
+    if (!item) {
+        if (grid->currentRow() >= 0 && grid->isNew(grid->currentRow()))
+            grid->revertLine(grid->currentRow());
+        return;
+    }
+    if (!m_screen.ensureLineForPick())
+        return;
+    const int row = grid->currentRow();
+    RowValues line = grid->line(row);
+    applyItemToLine(line, *item, m_setup.pricing(false));
+    line.set(QStringLiteral("MIKTAR"), 1.0);
+    grid->setLine(row, line);
+    m_screen.barcodePanel()->hide();
+    grid->moveTo(row, QStringLiteral("MIKTAR"), false);
+    grid->view()->setFocus();
+}
+
+void DocumentItemEntry::search(bool byName)
+{
+    if (!m_screen.isEditing() || m_screen.currentKey() <= 0)
+        return;
+    m_screen.closeCellEditor();
+    stock::StockItemSearch::Options o;
+    o.document = m_setup.sink;
+    o.searchColumn = m_settings.barcodeSearchColumn;
+    o.contains = m_settings.waybillOnAccountChoice == QLatin1String("E");
+    if (!m_settings.priceFormat.isEmpty())
+        o.priceFormat = m_settings.priceFormat;
+    std::unique_ptr<stock::StockItemSearch> dialog;
+    if (byName)
+        dialog = std::make_unique<stock::Tfrm_stokadi_arama>(m_screen.session(), o, &m_screen);
+    else
+        dialog = std::make_unique<stock::Tfrm_stokkodu_arama>(m_screen.session(), o, &m_screen);
+    const QString key = dialog->choose();
+    ui::LineGrid* grid = m_screen.lineGrid();
+    const int current = grid->currentRow();
+    if (key == QLatin1String("-1")) {
+        // A cancelled look-up cancels the line being entered.
+        if (current >= 0 && grid->isNew(current) && grid->line(current).text(kCode).trimmed().isEmpty())
+            grid->revertLine(current);
+        return;
+    }
+    std::optional<db::Row> item;
+    runReadCommand(m_screen.db(), m_screen.messages(), [&](db::UnitOfWork& uow) {
+        item = uow.first(QStringLiteral("select * from STOK where KAYIT_NO = ? and SIRKETKODU = ?"),
+                         {key.toLongLong(), m_screen.context().companyCode});
+    });
+    if (!item || !m_screen.ensureLineForPick())
+        return;
+    const int row = grid->currentRow();
+    if (m_screen.runGuarded([&] { fill(row, *item, true); }) != CommandResult::Done)
+        return;
+    if (m_settings.barcodeMode)
+        grid->appendNewLine();
+    else
+        grid->moveTo(row, QStringLiteral("MIKTAR"));
+}
+
+void DocumentItemEntry::detailedSearch()
+{
+    if (!m_screen.isEditing() || m_screen.currentKey() <= 0)
+        return;
+    m_screen.closeCellEditor();
+    if (!m_screen.ensureLineForPick())
+        return;
+    ui::LineGrid* grid = m_screen.lineGrid();
+    const int row = grid->currentRow();
+    if (!m_detailed->open(*m_setup.sink) && row >= 0 && row < grid->lineCount() && grid->isNew(row)
+        && grid->line(row).text(kCode).trimmed().isEmpty())
+        grid->revertLine(row);
+}
+
+void DocumentItemEntry::addItemLine(const QString& code)
+{
+    std::optional<db::Row> item;
+    runReadCommand(m_screen.db(), m_screen.messages(),
+                   [&](db::UnitOfWork& uow) { item = findItemByCode(uow, m_screen.context().companyCode, code); });
+    if (!item)
+        throw Refusal(linetexts::kUnknownCode);
+    RowValues line;
+    applyItemToLine(line, *item, m_setup.pricing(true));
+    line.set(QStringLiteral("MIKTAR"), 1.0);
+    m_screen.addLine(line);
+}
+
+void DocumentItemEntry::fill(int row, const db::Row& item, bool fromSearch)
+{
+    if (fromSearch && m_settings.barcodeMode && item.text(u"BARKODKODU").trimmed().isEmpty())
+        throw Refusal(linetexts::kItemWithoutBarcode);
+    ui::LineGrid* grid = m_screen.lineGrid();
+    RowValues line = grid->line(row);
+    applyItemToLine(line, item, m_setup.pricing(true));
+    if (m_settings.barcodeMode)
+        line.set(QStringLiteral("MIKTAR"), 1.0);
+    grid->setLine(row, line);
+    m_screen.showStatus(itemStatusPanels(item, fromSearch));
+}
+
+void DocumentItemEntry::reprice()
+{
+    const QString level = m_setup.pricing(true).priceLevel;
+    m_screen.editCurrentLine([&](RowValues& line) {
+        runReadCommand(m_screen.db(), m_screen.messages(),
+                       [&](db::UnitOfWork& uow) { repriceLine(uow, m_screen.context().companyCode, line, level); });
+    });
+}
+
+void DocumentItemEntry::addPricesMenu(QMenu* popup)
+{
+    // At the top of the pop-up menu, before the line entries.
+    m_prices = new QMenu(QStringLiteral("Tüm Fiyatlar"), popup);
+    QAction* first = popup->actions().value(0);
+    popup->insertMenu(first, m_prices);
+    if (first)
+        popup->insertSeparator(first);
+    for (int i = 0; i < 10; ++i) {
+        const bool sale = i < 5;
+        QAction* a = m_prices->addAction(sale ? QStringLiteral("Satış Fıyatı %1 :").arg(i + 1) : QStringLiteral("Alım Fiyatı %1 :").arg(i - 4));
+        a->setShortcut(sale ? QKeySequence(Qt::CTRL | (Qt::Key_1 + i)) : QKeySequence(Qt::SHIFT | (Qt::Key_1 + i - 5)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        m_screen.addAction(a);
+        QObject::connect(a, &QAction::triggered, &m_screen, [this, i] { m_screen.runGuarded([this, i] { setPrice(i); }); });
+    }
+    QObject::connect(m_prices, &QMenu::aboutToShow, &m_screen, [this] { m_screen.runGuarded([this] { fillPrices(); }); });
+}
+
+void DocumentItemEntry::fillPrices()
+{
+    m_menuPrices.clear();
+    ui::LineGrid* grid = m_screen.lineGrid();
+    if (grid->currentRow() < 0)
+        return;
+    const QString code = grid->line(grid->currentRow()).text(kCode).trimmed();
+    std::optional<std::vector<double>> prices;
+    runReadCommand(m_screen.db(), m_screen.messages(),
+                   [&](db::UnitOfWork& uow) { prices = itemPrices(uow, m_screen.context().companyCode, code); });
+    if (!prices)
+        return;
+    m_menuPrices = *prices;
+    const QList<QAction*> actions = m_prices->actions();
+    for (int i = 0; i < 10 && i < actions.size(); ++i) {
+        const QString price = formatNumber(m_menuPrices.at(static_cast<size_t>(i)), QStringLiteral("#,###.00"));
+        actions[i]->setText(i < 5 ? QStringLiteral("Satış Fıyatı %1 :  %2  ").arg(i + 1).arg(price)
+                                  : QStringLiteral("Alım Fıyatı  %1 :  %2  ").arg(i - 4).arg(price));
+    }
+}
+
+void DocumentItemEntry::setPrice(int index)
+{
+    if (!m_screen.isEditing() || m_screen.lineGrid()->currentRow() < 0)
+        return;
+    if (m_menuPrices.empty())
+        fillPrices();
+    if (index >= static_cast<int>(m_menuPrices.size()))
+        return;
+    const double price = m_menuPrices.at(static_cast<size_t>(index));
+    m_screen.editCurrentLine([price](RowValues& line) { line.set(QStringLiteral("TUTAR"), price); });
+    m_menuPrices.clear();
+}
+
+} // namespace prg::documents

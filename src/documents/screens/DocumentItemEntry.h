@@ -1,0 +1,69 @@
+#pragma once
+
+#include "documents/DocumentSettings.h"
+#include "documents/InvoiceLineEntry.h"
+#include "ui/DocumentScreen.h"
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+namespace prg::stock {
+class DocumentLineSink;
+class Tfrm_like_arama;
+} // namespace prg::stock
+
+namespace prg::documents {
+
+// How a document's lines find their items (the invoice's, and the waybill's with its own
+// settings): a code typed into a line (an unknown one may open a stock card), a scanned barcode,
+// the item-name, item-code and detailed searches, a line of an item code alone, "Fiyatlandır"
+// and the item's prices of the pop-up menu. The item gives the line its fields through the line
+// rules (applyItemToLine) and the status bar its figures.
+class DocumentItemEntry {
+public:
+    struct Setup {
+        ui::DocumentScreen* screen = nullptr;
+        const DocumentSettings* settings = nullptr;
+        // The pricing of a looked-up item now (price level, rates, the account's discount and VAT).
+        std::function<LinePricing(bool withAccountDiscount)> pricing;
+        stock::DocumentLineSink* sink = nullptr; // what the stock look-ups see of the document
+    };
+
+    explicit DocumentItemEntry(Setup setup);
+    ~DocumentItemEntry();
+
+    // A code typed into the line's code column (in barcode mode a scan, through parameter 43's
+    // column): the item, or the refusal and the line cancelled; an unknown code may open a card.
+    void codeTyped(int row, const QString& code);
+    // The barcode panel's scan: the item with quantity 1, the panel hidden.
+    void barcodeScanned(const QString& code);
+    // "Malzeme Adı Arama" (F10) / "Malzeme Kodu Arama" (F11); a cancelled look-up cancels the
+    // line being entered.
+    void search(bool byName);
+    // "Malzeme Arama" (F12), the detailed search that fills the line itself.
+    void detailedSearch();
+    // A line of an item code alone (an account's automatic item, the stock card's item): the
+    // item's fields, quantity 1, stored through the line rules.
+    void addItemLine(const QString& code);
+    // "Fiyatlandır" (F6): the current line's price read again from its item.
+    void reprice();
+    // "Tüm Fiyatlar" of the pop-up menu: the item's ten prices in the captions (Ctrl+1 .. Ctrl+5,
+    // Shift+1 .. Shift+5); choosing one prices the current line.
+    void addPricesMenu(QMenu* popup);
+
+private:
+    void fill(int row, const db::Row& item, bool fromSearch);
+    void fillPrices();
+    void setPrice(int index);
+
+    Setup m_setup;
+    ui::DocumentScreen& m_screen;
+    const DocumentSettings& m_settings;
+    stock::Tfrm_like_arama* m_detailed = nullptr;
+    QMenu* m_prices = nullptr;
+    std::vector<double> m_menuPrices;
+};
+
+} // namespace prg::documents
