@@ -154,16 +154,17 @@ std::optional<double> specialCodeArithmetic(const QString& operation, const QStr
     const std::optional<double> b = parseNumber(code2);
     if (!a || !b)
         return std::nullopt;
+    // Every digit of the result: the form rounds only as it shows the amount.
     if (op == QStringLiteral("ÇARP"))
-        return roundMoney(*a * *b);
+        return *a * *b;
     if (op == QStringLiteral("BÖL")) {
         if (*b == 0)
             return std::nullopt;
-        return roundMoney(*a / *b);
+        return *a / *b;
     }
     if (op == QStringLiteral("ÇIKAR"))
-        return roundMoney(*a - *b);
-    return roundMoney(*a + *b);
+        return *a - *b;
+    return *a + *b;
 }
 
 QStringList movementOrderColumns()

@@ -72,7 +72,8 @@ QString deleteMovement(db::UnitOfWork& uow, const QString& company, qint64 key);
 void deleteDerivedCashRows(db::UnitOfWork& uow, const QString& company, qint64 key);
 
 // The special-code arithmetic of position 3: "ÇARP", "BÖL", "ÇIKAR", "TOPLA" on the two codes read
-// as numbers. Nothing for another operation, a code that is not a number, or a division by 0.
+// as numbers, every digit kept. Nothing for another operation, a code that is not a number, or a
+// division by 0.
 std::optional<double> specialCodeArithmetic(const QString& operation, const QString& code1, const QString& code2);
 
 // The account's movements as the screen lists them, optionally within a date range (whole days)

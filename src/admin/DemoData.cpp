@@ -8,6 +8,7 @@
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
 #include "foundation/RowValues.h"
+#include "ledger/Ledger.h"
 #include "stock/StockTotals.h"
 
 #include <QElapsedTimer>
@@ -328,10 +329,12 @@ private:
         m_report.bankAccounts = 3;
     }
 
-    // Opening balances carried over from the previous books, as the account card enters them.
+    // Opening balances carried over from the previous books, as the account card enters them,
+    // each committed together with its card's balance: books stopped after this step agree.
     void makeOpeningBalances(db::UnitOfWork& uow)
     {
         const QDate day = historyStart();
+        QStringList opened;
         for (int i = 0; i < int(m_accounts.size()); ++i) {
             const Account& a = m_accounts[size_t(i)];
             if (a.expense || pick(10) < 4)
@@ -357,8 +360,10 @@ private:
             r.set(QStringLiteral("DEGISTIRMETARIHI"), day.startOfDay());
             r.set(QStringLiteral("KILIT"), QStringLiteral("H"));
             insertRow(uow, QStringLiteral("CARI_HAREKET"), r);
+            opened << a.code;
             ++m_report.openingBalances;
         }
+        ledger::recomputeAccounts(uow, m_o.company, opened);
     }
 
     QDate historyStart() const { return m_o.asOf.addYears(m_sizes.historyInvoices > 0 ? -6 : -1); }

@@ -122,6 +122,22 @@ TEST_F(BookCheckTest, TheSameSeedGivesTheSameBooks)
     EXPECT_EQ(h.result(), first);
 }
 
+TEST_F(BookCheckTest, ADemoStoppedAfterTheCardsLeavesBooksThatAgree)
+{
+    // Stopped once the cards and the opening balances are written (the tool killed, a power
+    // cut): every opening balance is already on its card.
+    DemoOptions o;
+    struct Stopped {};
+    EXPECT_THROW(fillDemoCompany(db(), o,
+                                 [](const QString& line) {
+                                     if (line.contains(QStringLiteral("cari kart hazır")))
+                                         throw Stopped{};
+                                 }),
+                 Stopped);
+    ASSERT_GT(count(QStringLiteral("CARI_HAREKET"), QStringLiteral("EVRAKNO = 'DEVİR'")), 0);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(BookCheckTest, CashAndBankRowsAreCheckedAgainstTheirPostings)
 {
     fill();

@@ -321,6 +321,8 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
     });
 
     const QStringList operations{QStringLiteral("İşlemler")};
+    // Collecting a note works on the notes' own rows, which the program does not have yet.
+    addCommand(QStringLiteral("Senet Tahsil Et"), QKeySequence(Qt::CTRL | Qt::Key_T)).menu(operations).unavailable(ui::kScreenNotReady);
     addCommand(QStringLiteral("Virman Yap")).menu(operations).guard({Action::NewRecord, Action::Save}).when(ui::CommandState::WhileLocked)
         .run([this] { startTransfer(); });
     setMenuState(operations, ui::CommandState::WhileLocked);

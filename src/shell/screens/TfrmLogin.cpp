@@ -131,8 +131,14 @@ TfrmLogin::TfrmLogin(Settings settings, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_retry, &QPushButton::clicked, this, &TfrmLogin::openDatabase);
     m_title->installEventFilter(this);
-    // Enter moves to the next field; on a focused button ("Bağlan") it presses it.
-    new ui::EnterMovesFocus(this, [this] { focusNextChild(); });
+    // Enter moves to the next field; on a focused button ("Bağlan") it presses it. Enter in
+    // "Sifre " signs in: the password is the last thing a user types.
+    new ui::EnterMovesFocus(this, [this] {
+        if (m_password->hasFocus() && m_connect->isEnabled())
+            connectToProgram();
+        else
+            focusNextChild();
+    });
 
     openDatabase();
 }

@@ -17,7 +17,8 @@ namespace prg::shell {
 
 // The sign-in screen: the program's main window. At creation it opens the program's database
 // (creating PRGVERI.GDB when it is missing); when that fails it shows the server's message,
-// keeps "Bağlan" disabled and offers "Tekrar Dene" and "İptal". "Bağlan" (or Enter on it)
+// keeps "Bağlan" disabled and offers "Tekrar Dene" and "İptal". "Bağlan" (or Enter on it or
+// in "Sifre ")
 // checks the user name and password (SignIn), lets a user without a password set one, fills
 // the sign-in context, hides this window and shows the main menu modally; when the menu
 // closes, this window closes and the program ends (programEnded). "İptal" ends the program.

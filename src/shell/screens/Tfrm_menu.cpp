@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -61,6 +62,39 @@ const ModuleButton kButtons[] = {
     {"S&enet", "Senet", "Senet Modulu  F9"},
     {"&Banka", "Banka", "Banka Modulu  F10"},
 };
+
+// The shortcuts the local page lists: key, the page's word for it, the module it opens
+// (empty: always there). Only those whose screen is part of the program are listed.
+struct PageShortcut {
+    QKeySequence key;
+    const char* caption;
+    QString module;
+};
+
+QString welcomePage()
+{
+    QFile file(kLocalPage.mid(3)); // ":/shell/menu.html"
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString page = QString::fromUtf8(file.readAll());
+    const PageShortcut shortcuts[] = {
+        {QKeySequence(Qt::Key_F3), "İrsaliye", kWaybill},        {QKeySequence(Qt::Key_F4), "Fatura", kInvoice},
+        {QKeySequence(Qt::Key_F5), "Stok", kStock},              {QKeySequence(Qt::Key_F6), "Cari", kAccount},
+        {QKeySequence(Qt::Key_F7), "Kasa", kCash},               {QKeySequence(Qt::Key_F8), "Çek", kCheque},
+        {QKeySequence(Qt::Key_F9), "Senet", kPromissoryNote},    {QKeySequence(Qt::Key_F10), "Banka", kBank},
+        {QKeySequence(Qt::Key_F12), "Hızlı Satış", kQuickSale},  {QKeySequence(Qt::CTRL | Qt::Key_K), "Kapat", {}},
+    };
+    QStringList cells;
+    for (const PageShortcut& s : shortcuts)
+        if (s.module.isEmpty() || screenAvailable(s.module))
+            cells << QStringLiteral("<td><b>%1</b></td><td>%2</td>")
+                         .arg(s.key.toString(QKeySequence::NativeText).toHtmlEscaped(), QString::fromUtf8(s.caption));
+    QString table = QStringLiteral("<table cellspacing=\"4\">");
+    for (int i = 0; i < cells.size(); i += 2)
+        table += QStringLiteral("<tr>") + cells.mid(i, 2).join(QString()) + QStringLiteral("</tr>");
+    table += QStringLiteral("</table>");
+    return page.replace(QStringLiteral("<!--KISAYOLLAR-->"), table);
+}
 
 // Captions on the large picture and the page a double-click on each opens.
 const std::pair<const char*, WebPage> kCaptionLinks[] = {
@@ -593,7 +627,7 @@ void Tfrm_menu::formShow()
     m_statusPanels[2]->setText(formatDate(QDateTime::currentDateTime(), QStringLiteral("DD.MM.YYYY hh:nn:ss")));
     setWindowTitle(caption(m_session.context()));
     if (m_webView)
-        m_webView->setSource(QUrl(kLocalPage));
+        m_webView->setHtml(welcomePage());
     m_reminderTimer->start();
     m_webTimer->start();
 }

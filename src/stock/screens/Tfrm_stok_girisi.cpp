@@ -169,8 +169,12 @@ void Tfrm_stok_girisi::buildForms()
                                     &pickLists(), 3, this);
     std::vector<Field> saleFields, buyFields;
     for (int i = 1; i <= 5; ++i) {
-        saleFields.push_back(Field::number(QString::number(i), QStringLiteral("SATISFIYATI%1").arg(i), price).emptyAsNull());
-        buyFields.push_back(Field::number(QString::number(i), QStringLiteral("ALISFIYATI%1").arg(i), price).emptyAsNull());
+        saleFields.push_back(Field::number(QString::number(i), QStringLiteral("SATISFIYATI%1").arg(i), price)
+                                 .emptyAsNull()
+                                 .named(QStringLiteral("Satış Fiyatı %1").arg(i)));
+        buyFields.push_back(Field::number(QString::number(i), QStringLiteral("ALISFIYATI%1").arg(i), price)
+                                .emptyAsNull()
+                                .named(QStringLiteral("Alış Fiyatı %1").arg(i)));
     }
     auto* sale = new ui::RecordForm(kTable, saleFields, &pickLists(), 5, this);
     auto* buy = new ui::RecordForm(kTable, buyFields, &pickLists(), 5, this);

@@ -343,6 +343,12 @@ TEST_F(AccountScreensTest, MovementScreenRefusesOtherKindsAndTransfers)
     EXPECT_EQ(boxes().last(), movementtexts::kDeleted);
     EXPECT_EQ(count(u"CARI_HAREKET"_s, u"CARIKOD = 'A' and BORC = 300"_s), 0);
 
+    // Collecting a note waits for the notes: shown with its key, never enabled.
+    QAction* collect = screen->action(u"Senet Tahsil Et"_s);
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    EXPECT_FALSE(collect->isEnabled());
+
     // Transfer 250 from A to B through the panel.
     screen->action(u"Virman Yap"_s)->trigger();
     ASSERT_FALSE(screen->transferPanel()->isHidden());

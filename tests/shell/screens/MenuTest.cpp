@@ -198,6 +198,12 @@ TEST_F(MenuTest, ItemsKeysButtonsAndListsAsTheProgramShowsThem)
     EXPECT_TRUE(m.windowTitle().endsWith(u"PERGEL"_s));
     EXPECT_TRUE(m.statusPanel(2)->text().startsWith(QDate::currentDate().toString(u"dd.MM.yyyy"_s)));
     EXPECT_TRUE(m.webView()->toPlainText().contains(u"Hoş Geldiniz"_s));
+    // The page's shortcuts are those whose screens are part of the program.
+    const QString page = m.webView()->toPlainText();
+    for (const char* shown : {"F5", "Stok", "Ctrl+K", "Kapat"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown;
+    for (const char* missing : {"F3", "İrsaliye", "F7", "Kasa", "F12", "Hızlı Satış"})
+        EXPECT_FALSE(page.contains(QString::fromUtf8(missing))) << missing;
     EXPECT_FALSE(m.isShortMenu());
     EXPECT_TRUE(m.largePicture()->isVisible());
 }

@@ -129,8 +129,9 @@ protected:
         return login;
     }
 
-    // Runs "Bağlan"; `whileMenuOpen` sees the menu, then the menu is closed ("Evet").
-    void connectAndClose(TfrmLogin& login, const std::function<void(shell::Tfrm_menu&)>& whileMenuOpen)
+    // Runs "Bağlan" by Enter on it (or in `enterIn`); `whileMenuOpen` sees the menu, then the
+    // menu is closed ("Evet").
+    void connectAndClose(TfrmLogin& login, const std::function<void(shell::Tfrm_menu&)>& whileMenuOpen, QWidget* enterIn = nullptr)
     {
         whenModal([&](QWidget* w) {
             auto* menu = qobject_cast<shell::Tfrm_menu*>(w);
@@ -142,7 +143,7 @@ protected:
                 menu->close();
             }
         });
-        QTest::keyClick(login.connectButton(), Qt::Key_Return); // Enter on "Bağlan" connects
+        QTest::keyClick(enterIn ? enterIn : login.connectButton(), Qt::Key_Return); // Enter on "Bağlan" connects
     }
 
     bool menuSeen = false;
@@ -186,6 +187,24 @@ TEST_F(SignInScreen, ShowsItsFieldsAndConnectsWithTheRightPassword)
     });
     EXPECT_TRUE(menuSeen);
     EXPECT_EQ(ended.count(), 1); // the menu closed: the program ends
+}
+
+TEST_F(SignInScreen, EnterInThePasswordFieldSignsIn)
+{
+    auto login = makeLogin();
+    // Enter in the name only moves on to the password.
+    login->userField()->setFocus();
+    QTest::keyClick(login->userField(), Qt::Key_Return);
+    EXPECT_TRUE(login->passwordField()->hasFocus());
+
+    login->passwordField()->setText(u"yanlış"_s);
+    QTest::keyClick(login->passwordField(), Qt::Key_Return);
+    EXPECT_EQ(boxes().texts(), QStringList{kWrong});
+    EXPECT_TRUE(login->passwordField()->hasFocus());
+
+    login->passwordField()->setText(u"doğru"_s);
+    connectAndClose(*login, [](shell::Tfrm_menu&) {}, login->passwordField());
+    EXPECT_TRUE(menuSeen);
 }
 
 TEST_F(SignInScreen, FirstSignInAsksForTheNewPasswordTwice)
