@@ -116,32 +116,20 @@ bool sameRows(const Groups& a, const Groups& b)
 
 // The rows an entry set calls for, grouped as the ledgers' rows are read below.
 struct ExpectedRows {
-    QHash<QString, Sums> account, cash, bank, voucher;
+    Groups account, cash, bank, voucher;
 };
 
 ExpectedRows expectedRows(const ledger::EntrySet& entries)
 {
     ExpectedRows x;
-    for (const ledger::AccountEntry& e : entries.account) {
-        Sums& s = x.account[e.kind + QLatin1Char('|') + e.currency];
-        ++s.rows;
-        (e.side == ledger::Side::Debit ? s.first : s.second) += e.amount;
-    }
-    for (const ledger::CashEntry& e : entries.cash) {
-        Sums& s = x.cash[(e.income ? QStringLiteral("Gelir") : QStringLiteral("Gider")) + QLatin1Char('|') + e.currency];
-        ++s.rows;
-        (e.income ? s.first : s.second) += e.amount;
-    }
-    for (const ledger::BankEntry& e : entries.bank) {
-        Sums& s = x.bank[(e.inflow ? QStringLiteral("Giriş") : QStringLiteral("Çıkış")) + QLatin1Char('|') + e.currency];
-        ++s.rows;
-        (e.inflow ? s.first : s.second) += e.amount;
-    }
-    for (const ledger::VoucherEntry& e : entries.voucher) {
-        Sums& s = x.voucher[e.accountCode + QLatin1Char('|')];
-        ++s.rows;
-        (e.side == ledger::Side::Debit ? s.first : s.second) += e.amount;
-    }
+    for (const ledger::AccountEntry& e : entries.account)
+        add(x.account, e.kind, e.currency, 1, e.side == ledger::Side::Debit ? e.amount : 0, e.side == ledger::Side::Debit ? 0 : e.amount);
+    for (const ledger::CashEntry& e : entries.cash)
+        add(x.cash, e.income ? QStringLiteral("Gelir") : QStringLiteral("Gider"), e.currency, 1, e.income ? e.amount : 0, e.income ? 0 : e.amount);
+    for (const ledger::BankEntry& e : entries.bank)
+        add(x.bank, e.inflow ? QStringLiteral("Giriş") : QStringLiteral("Çıkış"), e.currency, 1, e.inflow ? e.amount : 0, e.inflow ? 0 : e.amount);
+    for (const ledger::VoucherEntry& e : entries.voucher)
+        add(x.voucher, e.accountCode, QString(), 1, e.side == ledger::Side::Debit ? e.amount : 0, e.side == ledger::Side::Debit ? 0 : e.amount);
     return x;
 }
 
@@ -189,7 +177,7 @@ std::vector<Finding> checkTreasurySource(db::UnitOfWork& uow, const QString& com
         const QString label = QStringLiteral("Kayıt %1").arg(key);
         const bool hasVoucher = found.voucher.contains(key);
         const ExpectedRows x = expectedRows(entries(row, hasVoucher));
-        const auto compare = [&](const char* what, const QHash<QString, Sums>& expected, const QHash<QString, Sums>& actual) {
+        const auto compare = [&](const char* what, const Groups& expected, const Groups& actual) {
             if (!sameRows(expected, actual))
                 out.push_back({area, QStringLiteral("%1: %2 beklenenden farklı: olması gereken %3; bulunan %4")
                                          .arg(label, QString::fromUtf8(what), describe(expected), describe(actual))});
@@ -200,9 +188,9 @@ std::vector<Finding> checkTreasurySource(db::UnitOfWork& uow, const QString& com
         if (hasVoucher) {
             compare("muhasebe fişi satırları", x.voucher, found.voucher.value(key));
             double debit = 0, credit = 0;
-            for (const Sums& s : found.voucher.value(key)) {
-                debit += s.first;
-                credit += s.second;
+            for (const Group& g : found.voucher.value(key)) {
+                debit += g.sums.first;
+                credit += g.sums.second;
             }
             if (differs(debit, credit))
                 out.push_back({area, QStringLiteral("%1: muhasebe fişi dengesiz: borç %2, alacak %3").arg(label, num(debit), num(credit))});

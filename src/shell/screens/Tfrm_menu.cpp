@@ -86,7 +86,7 @@ QString welcomePage()
     };
     QStringList cells;
     for (const PageShortcut& s : shortcuts)
-        if (s.module.isEmpty() || screenAvailable(s.module))
+        if (s.module.isEmpty() || ui::screenAvailable(s.module))
             cells << QStringLiteral("<td><b>%1</b></td><td>%2</td>")
                          .arg(s.key.toString(QKeySequence::NativeText).toHtmlEscaped(), QString::fromUtf8(s.caption));
     QString table = QStringLiteral("<table cellspacing=\"4\">");
