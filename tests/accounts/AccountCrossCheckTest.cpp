@@ -1,0 +1,273 @@
+#include "accounts/AccountCrossCheck.h"
+#include "accounts/screens/Tfrm_cari_hareket.h"
+#include "accounts/AccountFixture.h"
+
+#include "treasury/BankPosting.h"
+#include "treasury/CashPosting.h"
+
+using namespace prg;
+using namespace prg::accounts;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kDay(2026, 5, 4);
+
+// Account A with every kind of row the check compares, as the postings write them: invoices
+// (one on account, one paid in cash, one by card, one cancelled), cash rows of the cash screen
+// (one in a second currency, one of the card's cash closing) and bank rows of the bank screen
+// (a wire and a withdrawal into the cash box that names A but writes no account row). The other
+// company holds the same code with nothing but broken rows.
+class AccountCrossCheckTest : public test::AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        addCard(u"A"_s, u"FİRMA A"_s);
+        addCard(u"A"_s, u"FİRMA A"_s, test::kOtherCompany);
+        m_invoice = addInvoice(u"F-1"_s, 1180, u"ESKİ FATURA"_s);
+        addAccountRow(u"F-1"_s, u"Fatura"_s, u"FTR"_s, m_invoice, 1180, 0);
+        const qint64 paid = addInvoice(u"F-2"_s, 236, u"ESKİ FATURA"_s);
+        addAccountRow(u"F-2"_s, u"Fatura"_s, u"FTR"_s, paid, 236, 0);
+        addAccountRow(u"F-2"_s, u"Nakit"_s, u"FTR"_s, paid, 0, 236);
+        exec(u"insert into KASA (KAYITNO, SIRKETKODU, KASAADI, CARIKOD, CARIUNVAN, ISLEMCINSI, ISLEMTURU, TUTAR, GELIR, PARABIRIMI, "
+             "EVRAKNO, ISLEMTARIHI, EVRAKTURU, EVRAKKAYITNO) values (gen_id(AUTOINCKASA, 1), ?, 'KASA', 'A', 'FİRMA A', 'Nakit', "
+             "'Gelir', 236, 236, 'TL', 'F-2', ?, 'FTR', ?)"_s,
+             {test::kCompany, kDay.startOfDay(), double(paid)});
+        const qint64 card = addInvoice(u"F-3"_s, 590, u"ESKİ FATURA"_s);
+        addAccountRow(u"F-3"_s, u"Fatura"_s, u"FTR"_s, card, 590, 0);
+        addAccountRow(u"F-3"_s, u"Havale"_s, u"FTR"_s, card, 0, 590);
+        exec(u"insert into BANKA (KAYITNO, SIRKETKODU, BANKAKODU, CARIKOD, CARIUNVAN, ISLEMCINSI, ISLEMTURU, TUTAR, GIRIS, PARABIRIMI, "
+             "EVRAKNO, ISLEMTARIHI, EVRAKCINSI, EVRAKKAYITNO) values (gen_id(AUTOINCBANKA, 1), ?, 'X', 'A', 'FİRMA A', 'Nakit', "
+             "'Giriş', 590, 590, 'TL', ?, ?, 'FTR', ?)"_s,
+             {test::kCompany, u"F-"_s + QString::number(card), kDay.startOfDay(), double(card)});
+        // A cancelled invoice has no rows and is no difference.
+        addInvoice(u"F-4"_s, 99, u"İPTAL"_s);
+
+        m_cash = postCash(cashRow(500));
+        RowValues usd = cashRow(3000);
+        usd.set(u"DOVIZTUTARI"_s, 100.0);
+        usd.set(u"PARABIRIMI2"_s, u"USD"_s);
+        postCash(usd);
+        // The card's cash closing: a cash row linked to itself and its account row.
+        exec(u"insert into KASA (KAYITNO, SIRKETKODU, KASAADI, CARIKOD, ISLEMCINSI, ISLEMTURU, TUTAR, GELIR, PARABIRIMI, "
+             "ISLEMTARIHI, EVRAKTURU, EVRAKKAYITNO) values (777001, ?, 'KASA', 'A', 'Nakit', 'Gelir', 40, 40, 'TL', ?, 'KASA', 777001)"_s,
+             {test::kCompany, kDay.startOfDay()});
+        addAccountRow(u"K-777001"_s, u"Nakit"_s, u"KASA"_s, 777001, 0, 40);
+
+        m_bank = postBank(bankRow(treasury::kBankKindWire, 750));
+        postBank(bankRow(treasury::kBankKindToCash, 200));
+
+        // The other company: an invoice without its account row and a lone account cash row.
+        exec(u"insert into FATURA (KAYITNO, SIRKETKODU, CARIKOD, CARIUNVAN, FATURANO, FATURATARIHI, GENELTOPLAM, FATURADURUMU, EVRAKCINSI) "
+             "values (gen_id(AUTOINCFATURA, 1), ?, 'A', 'FİRMA A', 'X-1', ?, 10, 'ESKİ FATURA', 'FTR')"_s,
+             {test::kOtherCompany, kDay});
+        addAccountRow(u"K-1"_s, u"Nakit"_s, u"KASA"_s, 1, 0, 7, test::kOtherCompany);
+    }
+
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        inUnit([&](db::UnitOfWork& uow) { uow.execute(sql, params); });
+    }
+
+    qint64 addInvoice(const QString& number, double total, const QString& state)
+    {
+        return inUnit([&](db::UnitOfWork& uow) {
+            const qint64 key = uow.nextKey(u"AUTOINCFATURA"_s);
+            uow.execute(u"insert into FATURA (KAYITNO, SIRKETKODU, CARIKOD, CARIUNVAN, FATURANO, FATURATARIHI, GENELTOPLAM, "
+                        "FATURADURUMU, EVRAKCINSI) values (?, ?, 'A', 'FİRMA A', ?, ?, ?, ?, 'FTR')"_s,
+                        {key, test::kCompany, number, kDay, total, state});
+            return key;
+        });
+    }
+
+    void addAccountRow(const QString& number, const QString& type, const QString& kind, qint64 source, double debit, double credit,
+                       const QString& company = test::kCompany)
+    {
+        exec(u"insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, CARIUNVAN, EVRAKNO, ISLEMTURU, BORC, ALACAK, PARABIRIMI, "
+             "ISLEMTARIHI, EVRAKCINSI, EVRAKKAYITNO) values (gen_id(AUTOINCCARIHAREKET, 1), ?, 'A', 'FİRMA A', ?, ?, ?, ?, 'TL', ?, ?, ?)"_s,
+             {company, number, type, debit, credit, kDay.startOfDay(), kind, double(source)});
+    }
+
+    RowValues cashRow(double amount)
+    {
+        RowValues r(u"KASA"_s);
+        r.set(u"KAYITNO"_s, inUnit([](db::UnitOfWork& uow) { return uow.nextKey(u"AUTOINCKASA"_s); }));
+        r.set(u"KASAADI"_s, u"KASA"_s);
+        r.set(u"ISLEMCINSI"_s, treasury::kCashKindCash);
+        r.set(u"ISLEMTURU"_s, treasury::kIncome);
+        r.set(u"CARIKOD"_s, u"A"_s);
+        r.set(u"CARIUNVAN"_s, u"FİRMA A"_s);
+        r.set(u"TUTAR"_s, amount);
+        r.set(u"PARABIRIMI"_s, u"TL"_s);
+        r.set(u"ISLEMTARIHI"_s, kDay.startOfDay());
+        r.set(u"DOVIZKURU"_s, 1.0);
+        return r;
+    }
+
+    RowValues bankRow(const QString& kind, double amount)
+    {
+        RowValues r(u"BANKA"_s);
+        r.set(u"KAYITNO"_s, inUnit([](db::UnitOfWork& uow) { return uow.nextKey(u"AUTOINCBANKA"_s); }));
+        r.set(u"BANKAKODU"_s, u"X"_s);
+        r.set(u"BANKAADI"_s, u"AKBANK"_s);
+        r.set(u"ISLEMCINSI"_s, kind);
+        r.set(u"ISLEMTURU"_s, kind == treasury::kBankKindToCash ? treasury::kOutflow : treasury::kInflow);
+        r.set(u"CARIKOD"_s, u"A"_s);
+        r.set(u"CARIUNVAN"_s, u"FİRMA A"_s);
+        r.set(u"TUTAR"_s, amount);
+        r.set(u"PARABIRIMI"_s, u"TL"_s);
+        r.set(u"ISLEMTARIHI"_s, kDay.startOfDay());
+        r.set(u"VADETARIHI"_s, kDay.startOfDay());
+        return r;
+    }
+
+    qint64 postCash(const RowValues& row)
+    {
+        return inUnit([&](db::UnitOfWork& uow) { return treasury::postCashRow(uow, signedIn(), row, true, kDay).key; });
+    }
+    qint64 postBank(const RowValues& row)
+    {
+        return inUnit([&](db::UnitOfWork& uow) { return treasury::postBankRow(uow, signedIn(), row, true, false, kDay).key; });
+    }
+
+    // The messages of the check after `change`, which is rolled back afterwards.
+    QStringList messagesAfter(const QString& change)
+    {
+        db::UnitOfWork uow(db());
+        if (!change.isEmpty())
+            uow.execute(change);
+        return crossCheckMessages(AccountCrossCheck(uow, test::kCompany, u"A"_s));
+    }
+
+    qint64 m_invoice = 0;
+    qint64 m_cash = 0;
+    qint64 m_bank = 0;
+};
+
+TEST_F(AccountCrossCheckTest, BooksAsThePostingsWriteThemGiveNoMessage)
+{
+    EXPECT_EQ(messagesAfter({}), QStringList());
+    // The other company's broken rows are its own.
+    db::UnitOfWork uow(db());
+    EXPECT_EQ(AccountCrossCheck(uow, test::kOtherCompany, u"A"_s).size(), 2u);
+    EXPECT_TRUE(AccountCrossCheck(uow, test::kCompany, QString()).empty());
+}
+
+TEST_F(AccountCrossCheckTest, EachModuleReportsAMissingADoubledAndAWrongAccountRow)
+{
+    const QString invoiceRow = u"(select KAYITNO from CARI_HAREKET where SIRKETKODU = '%1' and ISLEMTURU = 'Fatura' and EVRAKKAYITNO = %2)"_s
+                                   .arg(test::kCompany)
+                                   .arg(m_invoice);
+    const QString cashRow = u"(select KAYITNO from CARI_HAREKET where SIRKETKODU = '%1' and EVRAKCINSI = 'KASA' and EVRAKKAYITNO = %2)"_s
+                                .arg(test::kCompany)
+                                .arg(m_cash);
+    const QString bankRow = u"(select KAYITNO from CARI_HAREKET where SIRKETKODU = '%1' and EVRAKCINSI = 'BANKA' and EVRAKKAYITNO = %2)"_s
+                                .arg(test::kCompany)
+                                .arg(m_bank);
+    const auto doubled = [](const QString& row) {
+        return u"insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, CARIUNVAN, EVRAKNO, ISLEMTURU, BORC, ALACAK, ISLEMTARIHI, "
+               "EVRAKCINSI, EVRAKKAYITNO) select 999999, SIRKETKODU, CARIKOD, CARIUNVAN, EVRAKNO, ISLEMTURU, BORC, ALACAK, ISLEMTARIHI, "
+               "EVRAKCINSI, EVRAKKAYITNO from CARI_HAREKET where KAYITNO = "_s + row;
+    };
+    const QString inv = u"FATURA NO=F-1 FATURA TARIHI=04.05.2026"_s;
+    const QString cash = u"EVRAK NO=K-%1 ISLEM TARIHI=04.05.2026"_s.arg(m_cash);
+    const QString bank = u"EVRAK NO=B-%1 ISLEM TARIHI=04.05.2026"_s.arg(m_bank);
+    struct Case {
+        const char* name;
+        QString change;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"invoice row missing", u"delete from CARI_HAREKET where KAYITNO = "_s + invoiceRow,
+         {inv + u" CARI ÜNVAN =FİRMA A  Cari Hareketteki FATURA İşlem Adeti [ 0 ]  İle FATURA Modülündeki İşlem Adeti [ 1 ] Aynı Değil"_s,
+          inv + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam FATURA Tutarı [ 0,00 ]  İle FATURA Modülündeki Toplam Tutar [ 1.180,00 ] Aynı Değil"_s}},
+        {"invoice row doubled", doubled(invoiceRow),
+         {inv + u" CARI ÜNVAN =FİRMA A  Cari Hareketteki FATURA İşlem Adeti [ 2 ]  İle FATURA Modülündeki İşlem Adeti [ 1 ] Aynı Değil"_s,
+          inv + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam FATURA Tutarı [ 2.360,00 ]  İle FATURA Modülündeki Toplam Tutar [ 1.180,00 ] Aynı Değil"_s}},
+        {"invoice amount 1 off", u"update CARI_HAREKET set BORC = BORC - 1 where KAYITNO = "_s + invoiceRow,
+         {inv + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam FATURA Tutarı [ 1.179,00 ]  İle FATURA Modülündeki Toplam Tutar [ 1.180,00 ] Aynı Değil"_s}},
+        {"invoice amount 0,5 off", u"update CARI_HAREKET set BORC = BORC + 0.5 where KAYITNO = "_s + invoiceRow, {}},
+        {"invoice total changed by 0,99", u"update FATURA set GENELTOPLAM = 1180.99 where KAYITNO = %1"_s.arg(m_invoice), {}},
+        {"cash row missing", u"delete from CARI_HAREKET where KAYITNO = "_s + cashRow,
+         {cash + u" CARI ÜNVAN =FİRMA A  Cari Hareketteki Kasa İşlem Adeti [ 0 ]  İle Kasa Modülündeki İşlem Adeti [ 1 ] Aynı Değil"_s,
+          cash + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Kasa Tutarı [ 0,00 ]  İle Kasa Modülündeki Toplam Tutar [ 500,00 ] Aynı Değil"_s}},
+        {"cash row doubled", doubled(cashRow),
+         {cash + u" CARI ÜNVAN =FİRMA A  Cari Hareketteki Kasa İşlem Adeti [ 2 ]  İle Kasa Modülündeki İşlem Adeti [ 1 ] Aynı Değil"_s,
+          cash + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Kasa Tutarı [ 1.000,00 ]  İle Kasa Modülündeki Toplam Tutar [ 500,00 ] Aynı Değil"_s}},
+        {"cash amount off by more than 1", u"update KASA set TUTAR = 512.25 where KAYITNO = %1"_s.arg(m_cash),
+         {cash + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Kasa Tutarı [ 500,00 ]  İle Kasa Modülündeki Toplam Tutar [ 512,25 ] Aynı Değil"_s}},
+        {"cash amount 0,5 off", u"update CARI_HAREKET set ALACAK = ALACAK - 0.5 where KAYITNO = "_s + cashRow, {}},
+        {"cash source gone", u"delete from KASA where KAYITNO = %1"_s.arg(m_cash),
+         {cash + u" CARI ÜNVAN =FİRMA A  Cari Hareketteki Kasa İşlem Adeti [ 1 ]  İle Kasa Modülündeki İşlem Adeti [ 0 ] Aynı Değil"_s,
+          cash + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Kasa Tutarı [ 500,00 ]  İle Kasa Modülündeki Toplam Tutar [ 0,00 ] Aynı Değil"_s}},
+        {"bank row missing", u"delete from CARI_HAREKET where KAYITNO = "_s + bankRow,
+         {bank + u" CARI ÜNVAN =FİRMA A  Cari Hareketteki Banka İşlem Adeti [ 0 ]  İle Banka Modülündeki İşlem Adeti [ 1 ] Aynı Değil"_s,
+          bank + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Banka Tutarı [ 0,00 ]  İle Banka Modülündeki Toplam Tutar [ 750,00 ] Aynı Değil"_s}},
+        {"bank row doubled", doubled(bankRow),
+         {bank + u" CARI ÜNVAN =FİRMA A  Cari Hareketteki Banka İşlem Adeti [ 2 ]  İle Banka Modülündeki İşlem Adeti [ 1 ] Aynı Değil"_s,
+          bank + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Banka Tutarı [ 1.500,00 ]  İle Banka Modülündeki Toplam Tutar [ 750,00 ] Aynı Değil"_s}},
+        {"bank amount 1 off", u"update CARI_HAREKET set ALACAK = ALACAK + 1 where KAYITNO = "_s + bankRow,
+         {bank + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Banka Tutarı [ 751,00 ]  İle Banka Modülündeki Toplam Tutar [ 750,00 ] Aynı Değil"_s}},
+        {"bank amount 0,5 off", u"update BANKA set TUTAR = 750.5 where KAYITNO = %1"_s.arg(m_bank), {}},
+        // The rows of an invoice in the cash box and the bank are checked with those modules.
+        {"invoice's cash account row missing",
+         u"delete from CARI_HAREKET where SIRKETKODU = '%1' and ISLEMTURU = 'Nakit' and EVRAKCINSI = 'FTR'"_s.arg(test::kCompany),
+         {u"EVRAK NO=F-2 ISLEM TARIHI=04.05.2026 CARI ÜNVAN =FİRMA A  Cari Hareketteki Kasa İşlem Adeti [ 0 ]  İle Kasa Modülündeki İşlem Adeti [ 1 ] Aynı Değil"_s,
+          u"EVRAK NO=F-2 ISLEM TARIHI=04.05.2026  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Kasa Tutarı [ 0,00 ]  İle Kasa Modülündeki Toplam Tutar [ 236,00 ] Aynı Değil"_s}},
+        {"invoice's bank row gone", u"delete from BANKA where SIRKETKODU = '%1' and EVRAKCINSI = 'FTR'"_s.arg(test::kCompany),
+         {u"EVRAK NO=F-3 ISLEM TARIHI=04.05.2026 CARI ÜNVAN =FİRMA A  Cari Hareketteki Banka İşlem Adeti [ 1 ]  İle Banka Modülündeki İşlem Adeti [ 0 ] Aynı Değil"_s,
+          u"EVRAK NO=F-3 ISLEM TARIHI=04.05.2026  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam Banka Tutarı [ 590,00 ]  İle Banka Modülündeki Toplam Tutar [ 0,00 ] Aynı Değil"_s}},
+        // A cancelled invoice keeps no rows; one that still has its account row is reported as
+        // an account row without its invoice.
+        {"invoice cancelled with its row left", u"update FATURA set FATURADURUMU = 'İPTAL' where KAYITNO = %1"_s.arg(m_invoice),
+         {inv + u" CARI ÜNVAN =FİRMA A  Cari Hareketteki FATURA İşlem Adeti [ 1 ]  İle FATURA Modülündeki İşlem Adeti [ 0 ] Aynı Değil"_s,
+          inv + u"  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam FATURA Tutarı [ 1.180,00 ]  İle FATURA Modülündeki Toplam Tutar [ 0,00 ] Aynı Değil"_s}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(messagesAfter(c.change), c.messages) << c.name;
+}
+
+TEST_F(AccountCrossCheckTest, DifferencesComeInModuleOrder)
+{
+    // A broken bank, invoice and cash row at once: cash first, then invoices, then bank.
+    db::UnitOfWork uow(db());
+    uow.execute(u"update BANKA set TUTAR = 10 where KAYITNO = ?"_s, {m_bank});
+    uow.execute(u"update FATURA set GENELTOPLAM = 10 where KAYITNO = ?"_s, {m_invoice});
+    uow.execute(u"update KASA set TUTAR = 10 where KAYITNO = ?"_s, {m_cash});
+    std::vector<CrossCheckModule> order;
+    for (const CrossCheckDifference& d : AccountCrossCheck(uow, test::kCompany, u"A"_s))
+        order.push_back(d.module);
+    EXPECT_EQ(order, (std::vector{CrossCheckModule::Cash, CrossCheckModule::Invoice, CrossCheckModule::Bank}));
+}
+
+TEST(AccountCrossCheckRule, AmountsDifferFromOneWholeUnitToTheCent)
+{
+    const struct {
+        double account, module;
+        bool differ;
+    } cases[] = {{100, 100, false},  {100.5, 100, false}, {100, 100.99, false}, {100, 101, true},
+                 {9.10, 10.10, true}, {10.10, 9.10, true},  {0, 0.994, false},    {0, 0.996, true}, {-5, 5, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(crossCheckAmountsDiffer(c.account, c.module), c.differ) << c.account << " / " << c.module;
+    // The cheques' amount sentence has its own wording.
+    EXPECT_EQ(crossCheckAmountSentence(CrossCheckModule::Cheque, 1, 2),
+              u"Cari Hareketteki Çek Senet Tutarı [ 1,00 ]  İle Çek Modülündeki Toplam Tutar [ 2,00 ] Aynı Değil"_s);
+}
+
+TEST_F(AccountCrossCheckTest, TheMovementScreenShowsTheDifferencesWhenItOpens)
+{
+    exec(u"update CARI_HAREKET set BORC = BORC + 3 where ISLEMTURU = 'Fatura' and EVRAKKAYITNO = ?"_s, {double(m_invoice)});
+    {
+        Tfrm_cari_hareket screen(session(), u"A"_s, u"FİRMA A"_s);
+        // The second currency of a cash row shows the currency warning first.
+        EXPECT_EQ(boxes().texts(), (QStringList{movementtexts::kManyCurrencies, u"FATURA NO=F-1 FATURA TARIHI=04.05.2026  CARI ÜNVAN =FİRMA A  Cari Hareketteki Toplam FATURA "
+                                               "Tutarı [ 1.183,00 ]  İle FATURA Modülündeki Toplam Tutar [ 1.180,00 ] Aynı Değil"_s}));
+    }
+    boxes().clear();
+    exec(u"update CARI_HAREKET set BORC = BORC - 3 where ISLEMTURU = 'Fatura' and EVRAKKAYITNO = ?"_s, {double(m_invoice)});
+    Tfrm_cari_hareket screen(session(), u"A"_s, u"FİRMA A"_s);
+    EXPECT_EQ(boxes().texts(), QStringList{movementtexts::kManyCurrencies});
+}
+
+} // namespace
