@@ -1,6 +1,7 @@
 #include "accounts/AccountCrossCheck.h"
 #include "accounts/screens/Tfrm_cari_hareket.h"
 #include "accounts/AccountFixture.h"
+#include "admin/DemoData.h"
 
 #include "treasury/BankPosting.h"
 #include "treasury/CashPosting.h"
@@ -268,6 +269,35 @@ TEST_F(AccountCrossCheckTest, TheMovementScreenShowsTheDifferencesWhenItOpens)
     exec(u"update CARI_HAREKET set BORC = BORC - 3 where ISLEMTURU = 'Fatura' and EVRAKKAYITNO = ?"_s, {double(m_invoice)});
     Tfrm_cari_hareket screen(session(), u"A"_s, u"FİRMA A"_s);
     EXPECT_EQ(boxes().texts(), QStringList{movementtexts::kManyCurrencies});
+}
+
+// Books written by the program's own postings (invoices of every type and payment kind, cash
+// and bank rows of every kind) agree with the check on every account; one broken row shows.
+class AccountCrossCheckDemoTest : public test::DatabaseTest {};
+
+TEST_F(AccountCrossCheckDemoTest, EveryAccountOfPostedBooksAgrees)
+{
+    admin::DemoOptions o;
+    o.seed = 7;
+    ASSERT_GT(admin::fillDemoCompany(db(), o).postedInvoices, 0);
+    const auto all = [&] {
+        db::UnitOfWork uow(db());
+        QStringList out;
+        for (const db::Row& r : uow.query(u"select distinct CARIKOD from FIRMALAR where SIRKETKODU = ?"_s, {test::kCompany}))
+            out << crossCheckMessages(AccountCrossCheck(uow, test::kCompany, r.text(u"CARIKOD")));
+        return out;
+    };
+    ASSERT_GT(count(u"CARI_HAREKET"_s, u"ISLEMTURU in ('Fatura', 'Nakit', 'Havale')"_s), 0);
+    EXPECT_EQ(all(), QStringList()) << all().join(u'\n').toStdString();
+
+    inUnit([](db::UnitOfWork& uow) {
+        uow.execute(u"delete from CARI_HAREKET where KAYITNO = (select min(KAYITNO) from CARI_HAREKET where ISLEMTURU = 'Havale' "
+                    "and SIRKETKODU = ?)"_s,
+                    {test::kCompany});
+    });
+    const QStringList found = all();
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_TRUE(found.at(0).contains(u"Cari Hareketteki Banka İşlem Adeti [ 0 ]  İle Banka Modülündeki İşlem Adeti [ 1 ] Aynı Değil"_s));
 }
 
 } // namespace
