@@ -1,5 +1,6 @@
 #include "accounts/screens/Tfrm_cari_hareket.h"
 
+#include "accounts/AccountCrossCheck.h"
 #include "accounts/screens/Open.h"
 #include "accounts/screens/OtherScreens.h"
 #include "admin/screens/Open.h"
@@ -347,15 +348,10 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
     });
     ui::enableWhenRegistered<admin::OpenNotes>(notes);
 
-    // Display: the list, locked; the currency warning and the panel.
+    // Display: the list, locked; the currency warning, the account check and the panel.
     showList();
-    if (list()->rowCount() > 0 || !m_accountCode.isEmpty()) {
-        runCommand([this](db::UnitOfWork& uow) {
-            if (list()->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
-                messages().warn(movementtexts::kManyCurrencies);
-            refreshPanel(uow);
-        });
-    }
+    if (list()->rowCount() > 0 || !m_accountCode.isEmpty())
+        accountShown();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -400,11 +396,27 @@ void Tfrm_cari_hareket::showAccount(const QString& code, const QString& title)
     m_accountTitle = title;
     setCaptionSuffix(QStringLiteral("         ") + QStringLiteral("Carı Ünvan :") + title);
     runGuarded([this] { relist(); });
-    runCommand([this](db::UnitOfWork& uow) {
-        if (list()->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
-            messages().warn(movementtexts::kManyCurrencies);
+    accountShown();
+}
+
+void Tfrm_cari_hareket::accountShown()
+{
+    // Everything is read in one unit; the warnings show after it, with no unit open.
+    QStringList warnings;
+    runCommand([this, &warnings](db::UnitOfWork& uow) {
+        warnings.clear();
+        if (list()->rowCount() > 0) {
+            if (movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
+                warnings << movementtexts::kManyCurrencies;
+            // The account check against the modules: every difference on its own line, in one box.
+            const QStringList differences = crossCheckMessages(AccountCrossCheck(uow, context().companyCode, m_accountCode));
+            if (!differences.isEmpty())
+                warnings << differences.join(QLatin1Char('\n'));
+        }
         refreshPanel(uow);
     });
+    for (const QString& w : warnings)
+        messages().warn(w);
 }
 
 void Tfrm_cari_hareket::refreshPanel(db::UnitOfWork& uow)

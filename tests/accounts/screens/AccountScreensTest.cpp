@@ -324,7 +324,13 @@ TEST_F(AccountScreensTest, MovementScreenRefusesOtherKindsAndTransfers)
         ui::ScreenOpener::instance().create(session(), nullptr, OpenAccountMovements{u"A"_s});
     auto* screen = qobject_cast<Tfrm_cari_hareket*>(created.get());
     ASSERT_TRUE(screen);
-    EXPECT_EQ(boxes().texts(), QStringList{movementtexts::kManyCurrencies});
+    // The invoice row names no invoice of the company: the account check reports it after the
+    // currency warning.
+    EXPECT_EQ(boxes().texts(),
+              (QStringList{movementtexts::kManyCurrencies,
+                           u"FATURA NO= FATURA TARIHI=01.01.2026 CARI ÜNVAN =ALİ VELİ  Cari Hareketteki FATURA İşlem Adeti [ 1 ]  İle "
+                           "FATURA Modülündeki İşlem Adeti [ 0 ] Aynı Değil\nFATURA NO= FATURA TARIHI=01.01.2026  CARI ÜNVAN =ALİ VELİ  "
+                           "Cari Hareketteki Toplam FATURA Tutarı [ 40,00 ]  İle FATURA Modülündeki Toplam Tutar [ 0,00 ] Aynı Değil"_s}));
     ASSERT_TRUE(activate(screen));
     EXPECT_EQ(screen->grid()->rowCount(), 3);
 
