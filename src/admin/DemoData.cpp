@@ -3,6 +3,8 @@
 #include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoicePosting.h"
+#include "treasury/BankPosting.h"
+#include "treasury/CashPosting.h"
 #include "documents/CollectiveInvoice.h"
 #include "documents/InvoiceTypes.h"
 #include "documents/WaybillPosting.h"
@@ -12,6 +14,7 @@
 #include "foundation/schema/SchemaDeclaration.h"
 #include "foundation/Numbers.h"
 #include "foundation/RowValues.h"
+#include "ledger/Ledger.h"
 #include "stock/StockTotals.h"
 
 #include <QElapsedTimer>
@@ -162,6 +165,7 @@ public:
             makeHistory();
         makePostedInvoices();
         makeWaybills();
+        makeCashAndBank();
         settleCards();
         m_report.seconds = clock.elapsed() / 1000.0;
         db::UnitOfWork uow(m_db, db::UnitOfWork::Mode::ReadOnly);
@@ -333,10 +337,12 @@ private:
         m_report.bankAccounts = 3;
     }
 
-    // Opening balances carried over from the previous books, as the account card enters them.
+    // Opening balances carried over from the previous books, as the account card enters them,
+    // each committed together with its card's balance: books stopped after this step agree.
     void makeOpeningBalances(db::UnitOfWork& uow)
     {
         const QDate day = historyStart();
+        QStringList opened;
         for (int i = 0; i < int(m_accounts.size()); ++i) {
             const Account& a = m_accounts[size_t(i)];
             if (a.expense || pick(10) < 4)
@@ -362,8 +368,10 @@ private:
             r.set(QStringLiteral("DEGISTIRMETARIHI"), day.startOfDay());
             r.set(QStringLiteral("KILIT"), QStringLiteral("H"));
             insertRow(uow, QStringLiteral("CARI_HAREKET"), r);
+            opened << a.code;
             ++m_report.openingBalances;
         }
+        ledger::recomputeAccounts(uow, m_o.company, opened);
     }
 
     QDate historyStart() const { return m_o.asOf.addYears(m_sizes.historyInvoices > 0 ? -6 : -1); }
@@ -729,6 +737,112 @@ private:
         say(QStringLiteral("Kaydedilen irsaliyeler: %1").arg(m_report.postedWaybills));
     }
 
+    // A year of cash and bank business posted as the cash and bank screens post it: collections
+    // and payments (some with a reversing row, some in a second currency), cash carried to and
+    // taken from the bank, carry-overs, currency exchanges; wires in and out, withdrawals into
+    // the cash box, transfers between the accounts, with and without a ledger voucher.
+    void makeCashAndBank()
+    {
+        using namespace treasury;
+        const int cashRows = m_sizes.postedInvoices / 2;
+        const int bankRows = m_sizes.postedInvoices / 4;
+        const QDate start = m_o.asOf.addYears(-1);
+        const int days = int(start.daysTo(m_o.asOf));
+        SignInContext context;
+        context.companyCode = m_o.company;
+        context.userName = QStringLiteral("PERGEL");
+        const QString explanations[] = {QStringLiteral("TAHSİLAT"), QStringLiteral("ÖDEME"), QStringLiteral("AVANS"),
+                                        QStringLiteral("KİRA"), QStringLiteral("ELEKTRİK FATURASI")};
+        for (int i = 0; i < cashRows; ++i) {
+            const QDate day = start.addDays(qint64(i) * days / std::max(1, cashRows));
+            db::UnitOfWork uow(m_db);
+            RowValues row = startCashRow(uow, context, CashSettings{}, CashStart{});
+            row.set(QStringLiteral("ISLEMTARIHI"), day.startOfDay());
+            row.set(QStringLiteral("EVRAKNO"), QStringLiteral("M%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+            row.set(QStringLiteral("ACIKLAMA"), explanations[pick(5)]);
+            row.set(QStringLiteral("TUTAR"), roundMoney(between(50, 25000)));
+            // Every kind occurs: the first rows walk through all of them.
+            const int kind = i < 6 ? i : pick(20);
+            if (kind == 0 || kind >= 6) {
+                const Account& a = kind % 3 == 0 ? supplier() : customer();
+                row.set(QStringLiteral("CARIKOD"), a.code);
+                row.set(QStringLiteral("CARIUNVAN"), a.title);
+                row.set(QStringLiteral("ISLEMTURU"), a.supplier ? kExpense : kIncome);
+                if (pick(10) == 0)
+                    row.set(QStringLiteral("KARSIHESAP"), QStringLiteral("E"));
+            } else if (kind == 1) { // paid to a supplier in dollars
+                const Account& a = supplier();
+                row.set(QStringLiteral("CARIKOD"), a.code);
+                row.set(QStringLiteral("CARIUNVAN"), a.title);
+                row.set(QStringLiteral("ISLEMTURU"), kExpense);
+                row.set(QStringLiteral("DOVIZKURU"), 32.5);
+                row.set(QStringLiteral("PARABIRIMI2"), QStringLiteral("USD"));
+                row.set(QStringLiteral("DOVIZTUTARI"), roundMoney(row.number(QStringLiteral("TUTAR")) / 32.5));
+            } else if (kind == 2 || kind == 3) { // to the bank, and back
+                const BankAccount& b = m_banks[0];
+                row.set(QStringLiteral("ISLEMCINSI"), kCashKindBank);
+                row.set(QStringLiteral("CARIKOD"), b.code);
+                row.set(QStringLiteral("CARIUNVAN"), b.name);
+                row.set(QStringLiteral("ISLEMTURU"), kind == 2 ? kExpense : kIncome);
+            } else if (kind == 4) {
+                row.set(QStringLiteral("ISLEMCINSI"), kCashKindCarryOver);
+                row.set(QStringLiteral("CARIKOD"), kCarryOverAccount);
+                row.set(QStringLiteral("CARIUNVAN"), kCarryOverTitle);
+                row.set(QStringLiteral("ISLEMTURU"), kIncome);
+            } else { // an exchange of lira into dollars
+                row.set(QStringLiteral("CARIKOD"), kExchangeAccount);
+                row.set(QStringLiteral("CARIUNVAN"), kExchangeAccount);
+                row.set(QStringLiteral("ISLEMTURU"), kExpense);
+                row.set(QStringLiteral("DOVIZKURU"), 32.5);
+                row.set(QStringLiteral("PARABIRIMI2"), QStringLiteral("USD"));
+                row.set(QStringLiteral("DOVIZTUTARI"), roundMoney(row.number(QStringLiteral("TUTAR")) / 32.5));
+            }
+            checkNewCashRow(uow, m_o.company, row, false);
+            postCashRow(uow, context, row, true, day);
+            uow.commit();
+            ++m_report.cashRows;
+        }
+        for (int i = 0; i < bankRows; ++i) {
+            const QDate day = start.addDays(qint64(i) * days / std::max(1, bankRows));
+            const BankAccount& b = m_banks[size_t(pick(2))];
+            const int kind = i < 5 ? i : pick(12);
+            const QString presets[] = {kPresetWireIn, kPresetWireOut, kPresetToCash, kPresetTransfer, QString()};
+            db::UnitOfWork uow(m_db);
+            RowValues row = startBankRow(uow, context, kind < 4 ? presets[kind] : kind >= 5 ? presets[kind % 2] : QString());
+            row.set(QStringLiteral("BANKAKODU"), b.code);
+            row.set(QStringLiteral("BANKAADI"), b.name);
+            row.set(QStringLiteral("PARABIRIMI"), b.currency);
+            row.set(QStringLiteral("ISLEMTARIHI"), day.startOfDay());
+            row.set(QStringLiteral("VADETARIHI"), day.startOfDay());
+            row.set(QStringLiteral("EVRAKNO"), i % 3 == 0 ? QStringLiteral("DK-%1").arg(i + 1) : QString::number(70000 + i));
+            row.set(QStringLiteral("ACIKLAMA"), explanations[pick(5)]);
+            row.set(QStringLiteral("TUTAR"), roundMoney(between(100, 50000)));
+            const QString bankKind = row.text(QStringLiteral("ISLEMCINSI"));
+            if (kind == 4) {
+                row.set(QStringLiteral("ISLEMCINSI"), kBankKindCarryOver);
+                row.set(QStringLiteral("CARIKOD"), b.code);
+                row.set(QStringLiteral("CARIUNVAN"), b.name);
+            } else if (bankKind == kBankKindWire) {
+                const Account& a = row.text(QStringLiteral("ISLEMTURU")) == kInflow ? customer() : supplier();
+                row.set(QStringLiteral("CARIKOD"), a.code);
+                row.set(QStringLiteral("CARIUNVAN"), a.title);
+                row.set(QStringLiteral("MUHASEBEKODU"), QStringLiteral("120.") + a.code);
+            } else if (bankKind == kBankKindToCash) {
+                row.set(QStringLiteral("CARIKOD"), b.code);
+                row.set(QStringLiteral("CARIUNVAN"), b.name);
+            } else {
+                const BankAccount& other = m_banks[size_t(&b == &m_banks[0] ? 1 : 0)];
+                row.set(QStringLiteral("CARIKOD"), other.code);
+                row.set(QStringLiteral("CARIUNVAN"), other.name);
+            }
+            checkBankRow(row);
+            postBankRow(uow, context, row, true, i % 2 == 0, day);
+            uow.commit();
+            ++m_report.bankRows;
+        }
+        say(QStringLiteral("Kasa kaydı: %1, banka kaydı: %2").arg(cashRows).arg(bankRows));
+    }
+
     // Every card's balance from all its movements, as the program's balance rule leaves it.
     void settleCards()
     {
@@ -761,6 +875,8 @@ QStringList DemoReport::lines() const
     if (historyInvoices > 0)
         out << QStringLiteral("Geçmiş fatura: %1").arg(historyInvoices);
     out << QStringLiteral("Kaydedilen irsaliye: %1 (faturalaşan: %2)").arg(postedWaybills).arg(invoicedWaybills);
+    out << QStringLiteral("Kasa kaydı: %1").arg(cashRows);
+    out << QStringLiteral("Banka kaydı: %1").arg(bankRows);
     out << QStringLiteral("Stok hareketi: %1").arg(stockMovements);
     out << QStringLiteral("Cari hareket: %1").arg(accountMovements);
     out << QStringLiteral("Süre: %1 sn").arg(seconds, 0, 'f', 1);

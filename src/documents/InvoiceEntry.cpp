@@ -89,46 +89,7 @@ std::pair<QString, QVariantList> listWhere(const InvoiceListFilter& f)
 
 } // namespace
 
-// ---- presets
-
-InvoicePreset InvoicePreset::fromArguments(const QVariantMap& arguments)
-{
-    InvoicePreset p;
-    const QString kind = arguments.value(QStringLiteral("invoiceKind")).toString().trimmed();
-    if (kind == QLatin1String("sales"))
-        p.kind = PresetKind::Sales;
-    else if (kind == QLatin1String("purchase"))
-        p.kind = PresetKind::Purchase;
-    else if (kind == QLatin1String("expense"))
-        p.kind = PresetKind::Expense;
-
-    const QVariantMap m = arguments.value(QStringLiteral("preset")).toMap();
-    const auto text = [&m](const char* key) { return m.value(QString::fromLatin1(key)).toString(); };
-    const auto number = [&m](const char* key) {
-        const QVariant v = m.value(QString::fromLatin1(key));
-        return v.isNull() ? 0.0 : parseNumber(v.toString()).value_or(0.0);
-    };
-    p.account = text("CARIKOD");
-    if (p.account.trimmed().isEmpty())
-        p.account = arguments.value(QStringLiteral("account")).toString();
-    p.title = text("CARIUNVAN");
-    p.address = text("CARIADRES");
-    p.taxOffice = text("VDAIRESI");
-    p.taxNumber = text("VNO");
-    p.paymentKindText = text("FKAPALIACIK");
-    p.paymentForm = text("CHESAPTURU");
-    p.representative = text("ILGILI");
-    p.autoItem = text("OTOSTOKKODU");
-    const QVariant due = m.value(QStringLiteral("VADEGUNSAYISI"));
-    if (!due.isNull()) {
-        if (const std::optional<double> days = parseNumber(due.toString()))
-            p.dueDays = qRound(*days);
-    }
-    p.discount = number("ISKONTOORANI");
-    p.profitRate = number("KARORANI");
-    p.itemCode = arguments.value(QStringLiteral("item")).toString();
-    return p;
-}
+// ---- the price level
 
 QString priceLevelForType(const QString& invoiceType)
 {

@@ -114,6 +114,37 @@ TEST_F(BookCheckTest, WaybillsAndTheirInvoicesAreChecked)
     EXPECT_TRUE(has(QStringLiteral("Toplu irsaliye faturası bulunamayan faturalaşmış irsaliye var: 1"))) << all.toStdString();
 }
 
+// Derived rows that are there but say something else than their invoice or their movements.
+TEST_F(BookCheckTest, ChangedDerivedRowsAreFound)
+{
+    fill();
+    const QString account = scalar(QStringLiteral("select first 1 CARIKOD from FIRMALAR where SIRKETKODU = 'SISTEM' "
+                                                  "order by CARIKOD")).toString();
+    const struct {
+        const char* change;
+        const char* finding;
+    } cases[] = {
+        {"update STOKHAREKETI set CIKISMIKTAR = CIKISMIKTAR + 1 where KAYIT_NO = (select min(KAYIT_NO) from STOKHAREKETI "
+         "where ISLEMCINSI = 'FATURA' and CIKISMIKTAR > 0)",
+         "stok hareketlerindeki miktar"},
+        {"update KASA set GELIR = GELIR + 10 where KAYITNO = (select min(KAYITNO) from KASA where EVRAKTURU = 'FTR' and GELIR > 0)",
+         "kasa satırları beklenenden farklı"},
+        {"update BANKA set GIRIS = GIRIS + 1 where KAYITNO = (select min(KAYITNO) from BANKA where EVRAKCINSI = 'FTR' and GIRIS > 0)",
+         "banka satırları beklenenden farklı"},
+        {"delete from TTUTARLARI where KAYITNO = (select min(KAYITNO) from TTUTARLARI where EVRAKCINSI = 'FTR')",
+         "döviz toplamı 1 satır olmalı, 0 satır var"},
+        {"update FIRMALAR set BORC = BORC + 1, BAKIYE = BAKIYE + 1 where CARIKOD = '%1'", "kayıtlı borç"},
+    };
+    for (const auto& c : cases)
+        exec(QString::fromUtf8(c.change).arg(account));
+    const QStringList found = texts();
+    for (const auto& c : cases)
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const QString& f) { return f.contains(QString::fromUtf8(c.finding)); }))
+            << c.finding << "\n" << found.join(QLatin1Char('\n')).toStdString();
+    // The account whose card is off is named with what its movements add up to.
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const QString& f) { return f.startsWith(QStringLiteral("Cari %1: kayıtlı").arg(account)); }));
+}
+
 TEST_F(BookCheckTest, TheSameSeedGivesTheSameBooks)
 {
     fill(11);
@@ -130,4 +161,51 @@ TEST_F(BookCheckTest, TheSameSeedGivesTheSameBooks)
             for (const QVariant& v : r.values())
                 h.addData(db::variantText(v).toUtf8());
     EXPECT_EQ(h.result(), first);
+}
+
+TEST_F(BookCheckTest, ADemoStoppedAfterTheCardsLeavesBooksThatAgree)
+{
+    // Stopped once the cards and the opening balances are written (the tool killed, a power
+    // cut): every opening balance is already on its card.
+    DemoOptions o;
+    struct Stopped {};
+    EXPECT_THROW(fillDemoCompany(db(), o,
+                                 [](const QString& line) {
+                                     if (line.contains(QStringLiteral("cari kart hazır")))
+                                         throw Stopped{};
+                                 }),
+                 Stopped);
+    ASSERT_GT(count(QStringLiteral("CARI_HAREKET"), QStringLiteral("EVRAKNO = 'DEVİR'")), 0);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BookCheckTest, CashAndBankRowsAreCheckedAgainstTheirPostings)
+{
+    fill();
+    // Every kind of cash and bank row is there, exchanges and vouchers included.
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ISLEMCINSI || ISLEMTURU) from KASA where EVRAKTURU = 'KASA' and EVRAKKAYITNO is null"))
+                  .toInt(), 5);
+    EXPECT_GT(count(QStringLiteral("KASA"), QStringLiteral("EVRAKTURU = 'KASA' and EVRAKKAYITNO is not null")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ISLEMCINSI) from BANKA where EVRAKCINSI = 'BANKA' and EVRAKKAYITNO is null")).toInt(), 4);
+    EXPECT_GT(count(QStringLiteral("GMUHASEBE1"), QStringLiteral("EVRAKTURU = 'BANKA' and FISNO is null")), 0);
+
+    exec(QStringLiteral("delete from CARI_HAREKET where KAYITNO = (select min(KAYITNO) from CARI_HAREKET where EVRAKCINSI = 'KASA')"));
+    exec(QStringLiteral("delete from BANKA where KAYITNO = (select min(KAYITNO) from BANKA where EVRAKCINSI = 'BANKA' and EVRAKKAYITNO is not null)"));
+    exec(QStringLiteral("update GMUHASEBE1 set BORC = BORC + 1 where KAYITNO = (select min(KAYITNO) from GMUHASEBE1 where EVRAKTURU = 'BANKA' and BORC > 0)"));
+    // A cash row naming a cash source that is gone, and an account row naming an invoice's cash
+    // row as if the cash screen had written it.
+    exec(QStringLiteral("insert into KASA (KAYITNO, SIRKETKODU, EVRAKTURU, EVRAKKAYITNO, TUTAR, GELIR, ISLEMTURU) "
+                        "values (888888, 'SISTEM', 'KASA', 777777, 5, 5, 'Gelir')"));
+    exec(QStringLiteral("insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, ISLEMTURU, BORC, ALACAK, EVRAKCINSI, EVRAKKAYITNO) "
+                        "select 888889, 'SISTEM', 'KASA', 'Nakit', 0, 0, 'KASA', min(KAYITNO) from KASA where EVRAKTURU = 'FTR'"));
+    const QStringList found = texts();
+    const auto has = [&](const QString& area, const QString& part) {
+        const std::vector<Finding> all = checkBooks(db(), test::kCompany);
+        return std::any_of(all.begin(), all.end(), [&](const Finding& f) { return f.area == area && f.text.contains(part); });
+    };
+    EXPECT_TRUE(has(QStringLiteral("kasa"), QStringLiteral("cari hareketler beklenenden farklı"))) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(has(QStringLiteral("banka"), QStringLiteral("banka satırları beklenenden farklı")));
+    EXPECT_TRUE(has(QStringLiteral("banka"), QStringLiteral("muhasebe fişi dengesiz")));
+    EXPECT_TRUE(has(QStringLiteral("kasa"), QStringLiteral("bağlı olmayan türetilmiş satır grubu var: 1")));
+    EXPECT_TRUE(has(QStringLiteral("kaynak"), QStringLiteral("Kaynak kasa kaydı olmayan kasa satırı var: 1")));
 }

@@ -1,7 +1,8 @@
 #include "documents/screens/Tfrm_fatura_ara.h"
 
 #include "documents/InvoiceSearch.h"
-#include "shell/screens/ScreenRegistry.h"
+#include "documents/screens/Open.h"
+#include "ui/ScreenOpener.h"
 
 namespace prg::documents {
 
@@ -45,10 +46,9 @@ Tfrm_fatura_ara::Tfrm_fatura_ara(Session& session, QWidget* parent, const QStrin
 
 void registerDocumentLookups()
 {
-    shell::ScreenRegistry::instance().add(
-        QStringLiteral("fatura arama"), [](Session& session, QWidget* parent, const shell::ScreenRequest& request) -> std::unique_ptr<QDialog> {
-            return std::make_unique<Tfrm_fatura_ara>(session, parent, request.arguments.value(QStringLiteral("field")).toString());
-        });
+    ui::ScreenOpener::instance().add<SearchInvoices>([](Session& session, QWidget* parent, const SearchInvoices& request) {
+        return std::make_unique<Tfrm_fatura_ara>(session, parent, request.field);
+    });
 }
 
 } // namespace prg::documents

@@ -11,8 +11,8 @@ namespace prg::documents {
 // anywhere in it. Returns the chosen invoice's KAYITNO or "-1"; the caller reads FATURANO and
 // the rest from chosenRow().
 //
-// Registered as module "fatura arama" (registerDocumentLookups); the request argument "field"
-// presets the search column.
+// Registered as module "fatura arama" (registerDocumentLookups); the request (SearchInvoices,
+// screens/Open.h) presets the search column, and callers open it with ui::chooseWithLookup.
 class Tfrm_fatura_ara : public ui::LookupDialog {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
     explicit Tfrm_fatura_ara(Session& session, QWidget* parent = nullptr, const QString& searchColumn = {});
 };
 
-// Registers the document look-ups with the screen registry: "fatura arama".
+// Registers the document look-ups with the screen opener: "fatura arama" (SearchInvoices).
 void registerDocumentLookups();
 
 } // namespace prg::documents
