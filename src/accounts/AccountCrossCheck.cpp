@@ -46,11 +46,16 @@ std::vector<ModuleQuery> moduleQueries()
                    QStringLiteral("Nakit")});
     // Notes and cheques: their own rows and the account rows "Senet" and "Çek" once the notes
     // and cheques are part of the program.
-    // Invoices: every posted invoice of the account, once, with its grand total.
+    // Invoices: every posted invoice of the account, once, with its grand total. An invoice made
+    // from a waybill has its account rows under the waybill's link ("IRSLY" and the waybill's key).
     out.push_back({CrossCheckModule::Invoice,
-                   QStringLiteral("select 'FTR' as KIND, KAYITNO as LKEY, count(*) as N, sum(coalesce(GENELTOPLAM, 0)) as AMT, "
+                   QStringLiteral("select case when EVRAKCINSI = 'IRSLY' then 'IRSLY' else 'FTR' end as KIND, "
+                                  "case when EVRAKCINSI = 'IRSLY' then EVRAKKAYITNO else KAYITNO end as LKEY, "
+                                  "count(*) as N, sum(coalesce(GENELTOPLAM, 0)) as AMT, "
                                   "min(FATURANO) as DOCNO, min(FATURATARIHI) as DT, min(CARIUNVAN) as DOCTITLE "
-                                  "from FATURA where SIRKETKODU = ? and CARIKOD = ? and FATURADURUMU = ? group by KAYITNO"),
+                                  "from FATURA where SIRKETKODU = ? and CARIKOD = ? and FATURADURUMU = ? "
+                                  "group by case when EVRAKCINSI = 'IRSLY' then 'IRSLY' else 'FTR' end, "
+                                  "case when EVRAKCINSI = 'IRSLY' then EVRAKKAYITNO else KAYITNO end"),
                    {QStringLiteral("ESKİ FATURA")},
                    QStringLiteral("Fatura")});
     // Bank: the bank screen's own wire rows and the card payments of invoices.
