@@ -11,6 +11,7 @@
 #include "documents/screens/DocumentItemEntry.h"
 #include "documents/screens/DocumentScreenSink.h"
 #include "documents/screens/InvoiceKind.h"
+#include "documents/screens/Tfrm_irsaliye.h"
 #include "foundation/DesktopOpener.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -946,6 +947,10 @@ void registerDocumentScreens()
     shell::ScreenRegistry::instance().add(
         QStringLiteral("fatura"), [](Session& session, QWidget* parent, const shell::ScreenRequest& request) -> std::unique_ptr<QDialog> {
             return std::make_unique<Tfrm_fatura>(session, parent, request.arguments);
+        });
+    shell::ScreenRegistry::instance().add(
+        QStringLiteral("irsaliye"), [](Session& session, QWidget* parent, const shell::ScreenRequest& request) -> std::unique_ptr<QDialog> {
+            return std::make_unique<Tfrm_irsaliye>(session, parent, request.arguments);
         });
 }
 

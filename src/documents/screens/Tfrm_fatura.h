@@ -161,7 +161,8 @@ private:
     QDate m_today;
 };
 
-// Registers the invoice screen with the screen registry as module "fatura".
+// Registers the document screens with the screen registry: the invoice as module "fatura", the
+// waybill (Tfrm_irsaliye) as "irsaliye".
 void registerDocumentScreens();
 
 } // namespace prg::documents
