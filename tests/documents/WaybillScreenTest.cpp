@@ -285,3 +285,43 @@ TEST_F(WaybillScreenTest, BusyModeListsOnlyTheScreensOwnWaybills)
     screen.moveTo(ui::DocumentMove::First);
     EXPECT_EQ(screen.currentKey(), own);
 }
+
+TEST_F(WaybillScreenTest, FaturalastirInvoicesTheSavedWaybillOnceWithoutMovingTheGoodsAgain)
+{
+    Tfrm_irsaliye screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startWaybill(screen);
+    const qint64 key = screen.currentKey();
+    typeField(screen, u"FATURANO"_s, u"F-77"_s);
+    screen.setHeaderValue(u"FATURATARIHI"_s, QDate::currentDate().startOfDay());
+    typeLine(screen, u"A"_s, u"2"_s);
+
+    // Saving asks whether to write the invoice too: No keeps it a waybill.
+    boxes().answerYes(); // the save question
+    boxes().answerNo();  // the invoice question
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    EXPECT_EQ(boxes().texts(), (QStringList{waybilltexts::kSaveQuestion, waybilltexts::kInvoiceQuestion}));
+    EXPECT_EQ(count(u"FATURA"_s, u"EVRAKKAYITNO = ?"_s, {key}), 0);
+
+    // " Faturalaştır ": the invoice, its lines and its "Fatura" row; the goods moved once.
+    boxes().clear();
+    boxes().answerYes();
+    run(screen, u" Faturalaştır "_s);
+    EXPECT_EQ(boxes().texts(), QStringList{waybilltexts::kInvoiceAskQuestion});
+    EXPECT_EQ(count(u"FATURA"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'IRSLY' and FATURANO = 'F-77' and FATURATURU = 'SATIŞ FATURASI'"_s,
+                    {key}),
+              1);
+    EXPECT_EQ(count(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'IRSLY' and BORC = 236"_s, {key}), 1);
+    EXPECT_EQ(count(u"STOKHAREKETI"_s, u"1 = 1"_s), 1);
+    EXPECT_EQ(screen.headerForm()->text(u"FATURAOLUSTUR"_s), u"E"_s);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+
+    // A second invoice of the same waybill is refused, and nothing is written.
+    boxes().clear();
+    boxes().answerYes();
+    run(screen, u" Faturalaştır "_s);
+    EXPECT_EQ(boxes().texts(), (QStringList{waybilltexts::kInvoiceAskQuestion, waybilltexts::kHasInvoice}));
+    EXPECT_EQ(count(u"FATURA"_s, u"1 = 1"_s), 1);
+    EXPECT_EQ(count(u"CARI_HAREKET"_s, u"1 = 1"_s), 1);
+}

@@ -96,7 +96,7 @@ ui::DocumentKind waybillKind()
                          GridColumn::text(QStringLiteral("IRSALIYEO"), QStringLiteral("İrsaliye No")),
                          GridColumn::date(QStringLiteral("IRSALIYETARIHI"), QStringLiteral("İrsaliye Tarihi")),
                          GridColumn::text(QStringLiteral("CARIKOD"), QStringLiteral("Cari Kodu")),
-                         GridColumn::text(QStringLiteral("CARIUNVAN"), QStringLiteral("Cari Ünvan")).withWidth(220),
+                         GridColumn::text(QStringLiteral("CARIUNVAN"), QStringLiteral("Cari Ünvan")),
                          GridColumn::number(QStringLiteral("MALZEMETUTARI"), QStringLiteral("Toplam Tutarı")).summed(),
                          GridColumn::number(QStringLiteral("KDVTUTARI"), QStringLiteral("Kdv Tutarı")).summed(),
                          GridColumn::number(QStringLiteral("GENELTOPLAM"), QStringLiteral("Genel Toplam")).summed(),
