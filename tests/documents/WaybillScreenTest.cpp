@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -235,6 +236,13 @@ TEST_F(WaybillScreenTest, AbandoningOrClosingANewWaybillLeavesNothingAndRefusals
     QTest::keyClick(&screen, Qt::Key_F5);
     EXPECT_EQ(boxes().texts(), QStringList{waybilltexts::kNoLines});
     EXPECT_TRUE(screen.isEditing());
+
+    // "Fatura Oluştur" set to "E" without the invoice's number and date goes back to "H".
+    boxes().clear();
+    qobject_cast<QComboBox*>(screen.headerForm()->editor(u"FATURAOLUSTUR"_s))->setCurrentText(u"E"_s); // the user's choice
+    EXPECT_EQ(boxes().texts(), QStringList{waybilltexts::kInvoiceNumberFirst});
+    EXPECT_EQ(screen.headerForm()->text(u"FATURAOLUSTUR"_s), u"H"_s);
+    EXPECT_EQ(count(u"IRSALIYE"_s, u"KAYITNO = ? and FATURAOLUSTUR = 'H'"_s, {key}), 1);
 
     // "  İptal" (F3) on the new waybill: the question, then header and lines are gone.
     typeLine(screen, u"A"_s, u"1"_s);

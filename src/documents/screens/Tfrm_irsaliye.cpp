@@ -354,15 +354,18 @@ void Tfrm_irsaliye::headerEdited(const QString& column)
     }
     if (column != QLatin1String("FATURAOLUSTUR") || headerForm()->text(QStringLiteral("FATURAOLUSTUR")) != QLatin1String("E"))
         return;
-    // The user's own "E": the invoice's number and date must be there, else it goes back to "H".
-    try {
-        checkInvoiceChoice(headerValues());
-    } catch (const Refusal&) {
-        setHeaderValue(QStringLiteral("FATURAOLUSTUR"), QStringLiteral("H"));
-        if (isNewDocument())
-            runCommand([&](db::UnitOfWork& uow) { storeHeaderIfChanged(uow); });
-        throw;
-    }
+    // The user's own "E": the invoice's number and date must be there, else it goes back to "H"
+    // (stored with a new waybill's header) and the refusal is shown.
+    runGuarded([this] {
+        try {
+            checkInvoiceChoice(headerValues());
+        } catch (const Refusal&) {
+            setHeaderValue(QStringLiteral("FATURAOLUSTUR"), QStringLiteral("H"));
+            if (isNewDocument())
+                runCommand([&](db::UnitOfWork& uow) { storeHeaderIfChanged(uow); });
+            throw;
+        }
+    });
 }
 
 bool Tfrm_irsaliye::offersLeftBehind() const { return !m_startNew && !m_opensOnKey; }
