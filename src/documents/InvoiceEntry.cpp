@@ -230,8 +230,7 @@ AccountTerms AccountTerms::forAccount(db::UnitOfWork& uow, const QString& compan
     return t;
 }
 
-AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& account, bool starting, PresetKind presetKind,
-                                    const DocumentSettings& settings, const QString& currentPriceLevel, const QDate& today)
+void applyAccountColumns(RowValues& header, const AccountTerms& account, bool starting, const DocumentSettings& settings)
 {
     setText(header, QStringLiteral("CARIUNVAN"), account.title);
     setText(header, QStringLiteral("CARIKOD"), account.code);
@@ -253,7 +252,12 @@ AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& accou
         if (const std::optional<QString> kind = paymentKindFromCard(account.paymentKindText))
             header.set(QStringLiteral("ACIKKAPALI"), *kind);
     }
+}
 
+AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& account, bool starting, PresetKind presetKind,
+                                    const DocumentSettings& settings, const QString& currentPriceLevel, const QDate& today)
+{
+    applyAccountColumns(header, account, starting, settings);
     AccountApplied applied;
     applied.priceLevel = currentPriceLevel;
     if (header.text(QStringLiteral("FATURADURUMU")) != kNewInvoice || presetKind != PresetKind::None)
@@ -468,6 +472,8 @@ qint64 invoiceCount(db::UnitOfWork& uow, const InvoiceListFilter& filter)
     const auto [where, params] = listWhere(filter);
     return uow.scalar(QStringLiteral("select count(*) from FATURA") + where, params).toLongLong();
 }
+
+std::pair<QString, QVariantList> documentListWhere(const InvoiceListFilter& filter) { return listWhere(filter); }
 
 std::pair<QString, QVariantList> invoiceListQuery(const InvoiceListFilter& filter)
 {

@@ -122,6 +122,9 @@ struct AccountApplied {
 // ledger code and currency. Then, for a "YENİ FATURA" without a preset kind, the customer type
 // sets the type ("ALICI" sales, "SATICI" purchase, "GİDER" expense) with the account's own
 // price level where it has one, and VADETARIHI := today + the account's due days.
+// The first part of it, which the waybill shares: the account's own columns (and, `starting`,
+// the rates, IRSALIYEOLUSTUR and ACIKKAPALI); nothing about the type.
+void applyAccountColumns(RowValues& header, const AccountTerms& account, bool starting, const DocumentSettings& settings);
 AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& account, bool starting,
                                     PresetKind presetKind, const DocumentSettings& settings,
                                     const QString& currentPriceLevel, const QDate& today);
@@ -212,6 +215,9 @@ std::optional<qint64> invoiceKeyAt(db::UnitOfWork& uow, const InvoiceListFilter&
 qint64 invoiceCount(db::UnitOfWork& uow, const InvoiceListFilter& filter);
 // The list's statement (without ordering) and its bound values, for the full list.
 std::pair<QString, QVariantList> invoiceListQuery(const InvoiceListFilter& filter);
+// The list's conditions (" where SIRKETKODU = ? ...") and their values, which the waybills' list
+// shares.
+std::pair<QString, QVariantList> documentListWhere(const InvoiceListFilter& filter);
 
 // The header and the lines of one invoice of the company.
 std::optional<RowValues> readInvoiceHeader(db::UnitOfWork& uow, const QString& company, qint64 key);

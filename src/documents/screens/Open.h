@@ -24,6 +24,7 @@ struct OpenWaybill {
     static QString module() { return QStringLiteral("irsaliye"); }
     qint64 key = 0;      // the waybill to open on (KAYITNO)
     bool viewer = false; // opened from a row the waybill wrote
+    bool startNew = false; // start a new waybill at once
     QString account;     // CARIKOD of the calling screen's account
     bool accountRows = false;
 };
@@ -33,6 +34,12 @@ struct OpenWaybill {
 struct SearchInvoices {
     static QString module() { return QStringLiteral("fatura arama"); }
     QString field; // the field searched first (the invoice settings' document search field)
+};
+
+// "irsaliye arama": the waybill look-up "İrsaliye Arama", opened with ui::chooseWithLookup.
+struct SearchWaybills {
+    static QString module() { return QStringLiteral("irsaliye arama"); }
+    QString field; // the field searched first (the waybill settings' document search field)
 };
 
 // "fatura rapor" and "irsaliye rapor": the invoice and waybill lists.

@@ -10,6 +10,7 @@
 #include "documents/screens/DocumentItemEntry.h"
 #include "documents/screens/DocumentScreenSink.h"
 #include "documents/screens/InvoiceKind.h"
+#include "documents/screens/Tfrm_irsaliye.h"
 #include "foundation/DesktopOpener.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -935,6 +936,9 @@ void registerDocumentScreens()
 {
     ui::ScreenOpener::instance().add<OpenInvoice>([](Session& session, QWidget* parent, const OpenInvoice& request) {
         return std::make_unique<Tfrm_fatura>(session, parent, request);
+    });
+    ui::ScreenOpener::instance().add<OpenWaybill>([](Session& session, QWidget* parent, const OpenWaybill& request) {
+        return std::make_unique<Tfrm_irsaliye>(session, parent, request);
     });
 }
 

@@ -155,7 +155,8 @@ private:
     QDate m_today;
 };
 
-// Registers the invoice screen with the screen opener (OpenInvoice).
+// Registers the document screens with the screen opener: the invoice (OpenInvoice) and the
+// waybill (OpenWaybill, Tfrm_irsaliye).
 void registerDocumentScreens();
 
 } // namespace prg::documents
