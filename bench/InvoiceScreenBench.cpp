@@ -89,7 +89,9 @@ void BM_StoreTypedInvoiceLine(benchmark::State& state)
     QRandomGenerator rng(7);
     // A new invoice for a customer started on the screen as "Yeni" starts it (the account handed
     // over as the account card hands it); and a second one for the floor's rows.
-    documents::Tfrm_fatura screen(session, nullptr, {{QStringLiteral("preset"), QVariantMap{{QStringLiteral("CARIKOD"), accountCode(1)}}}});
+    documents::OpenInvoice request;
+    request.preset.account = accountCode(1);
+    documents::Tfrm_fatura screen(session, nullptr, request);
     screen.startNewDocument();
     const qint64 shown = screen.currentKey();
     qint64 floorInvoice = 0;

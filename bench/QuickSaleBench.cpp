@@ -8,7 +8,7 @@
 #include "documents/InvoiceTypes.h"
 #include "foundation/Messages.h"
 #include "quicksale/QuickSale.h"
-#include "quicksale/screens/Tfrm_hizlisatis.h"
+#include "documents/screens/Tfrm_hizlisatis.h"
 #include "foundation/schema/SchemaCreate.h"
 #include "foundation/schema/SchemaDeclaration.h"
 #include "ui/LineGrid.h"

@@ -104,7 +104,7 @@ std::vector<double> runningBalances(const std::vector<std::pair<double, double>>
     out.reserve(debitCredit.size());
     double running = 0;
     for (const auto& [debit, credit] : debitCredit) {
-        running = roundMoney(running + debit - credit);
+        running += debit - credit; // every digit: the list rounds only as it shows the balance
         out.push_back(running);
     }
     return out;

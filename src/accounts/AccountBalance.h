@@ -66,7 +66,8 @@ Balance movementPanelBalance(db::UnitOfWork& uow, const QString& company, const 
                              const std::optional<QDateTime>& dueUntil = std::nullopt);
 
 // The running balance of a list of (debit, credit) rows in list order: row 1 is its debit
-// minus its credit, row n adds its own to row n-1's.
+// minus its credit, row n adds its own to row n-1's; every digit kept (screens round as they
+// show it).
 std::vector<double> runningBalances(const std::vector<std::pair<double, double>>& debitCredit);
 
 } // namespace prg::accounts

@@ -154,16 +154,17 @@ std::optional<double> specialCodeArithmetic(const QString& operation, const QStr
     const std::optional<double> b = parseNumber(code2);
     if (!a || !b)
         return std::nullopt;
+    // Every digit of the result: the form rounds only as it shows the amount.
     if (op == QStringLiteral("ÇARP"))
-        return roundMoney(*a * *b);
+        return *a * *b;
     if (op == QStringLiteral("BÖL")) {
         if (*b == 0)
             return std::nullopt;
-        return roundMoney(*a / *b);
+        return *a / *b;
     }
     if (op == QStringLiteral("ÇIKAR"))
-        return roundMoney(*a - *b);
-    return roundMoney(*a + *b);
+        return *a - *b;
+    return *a + *b;
 }
 
 QStringList movementOrderColumns()
@@ -253,9 +254,8 @@ std::optional<SourceScreen> sourceScreenOf(const db::Row& movement)
         return std::nullopt;
     SourceScreen s;
     s.module = *it;
-    s.arguments.insert(QStringLiteral("key"), movement.integer(u"EVRAKKAYITNO"));
-    s.arguments.insert(QStringLiteral("viewer"), true);
-    s.arguments.insert(QStringLiteral("account"), movement.text(u"CARIKOD"));
+    s.key = movement.integer(u"EVRAKKAYITNO");
+    s.account = movement.text(u"CARIKOD");
     return s;
 }
 

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -73,7 +72,8 @@ QString deleteMovement(db::UnitOfWork& uow, const QString& company, qint64 key);
 void deleteDerivedCashRows(db::UnitOfWork& uow, const QString& company, qint64 key);
 
 // The special-code arithmetic of position 3: "ÇARP", "BÖL", "ÇIKAR", "TOPLA" on the two codes read
-// as numbers. Nothing for another operation, a code that is not a number, or a division by 0.
+// as numbers, every digit kept. Nothing for another operation, a code that is not a number, or a
+// division by 0.
 std::optional<double> specialCodeArithmetic(const QString& operation, const QString& code1, const QString& code2);
 
 // The account's movements as the screen lists them, optionally within a date range (whole days)
@@ -100,12 +100,13 @@ QStringList movementCurrencies(db::UnitOfWork& uow, const QString& company, cons
 // Returns the number of rows written.
 int storeRunningBalances(db::UnitOfWork& uow, const MovementListFilter& filter);
 
-// The screen a movement of another kind came from, opened read-only by its key:
+// The screen a movement of another kind came from, opened read-only on the source's key:
 // "FTR" -> "fatura", "IRSLY" -> "irsaliye", "KASA" -> "kasa", "CEK" -> "cek", "SNT" -> "senet",
 // "BANKA" -> "banka"; other kinds (this screen's and the card's) open nothing.
 struct SourceScreen {
-    QString module;
-    QVariantMap arguments; // "key" = EVRAKKAYITNO, "viewer" = true, "account" = CARIKOD
+    QString module;  // the source screen's module name
+    qint64 key = 0;  // EVRAKKAYITNO: the source row
+    QString account; // CARIKOD
 };
 std::optional<SourceScreen> sourceScreenOf(const db::Row& movement);
 

@@ -79,4 +79,28 @@ QStringList movementSearchColumns()
             QStringLiteral("EVRAKCINSI"), QStringLiteral("KULLANICI")};
 }
 
+AccountChoice accountChoiceOf(const db::Row& card)
+{
+    AccountChoice c;
+    c.key = card.integer(u"FIRMA_KODU");
+    c.code = card.text(u"CARIKOD");
+    c.title = card.text(u"FIRMA_ADI");
+    c.contact = card.text(u"ILGILI");
+    c.ledgerCode = card.text(u"MUHASEBEKODU");
+    c.card = card;
+    return c;
+}
+
+std::optional<AccountChoice> accountByCode(Session& session, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return std::nullopt;
+    const std::vector<db::Row> rows = session.db().read(
+        QStringLiteral("select first 1 * from FIRMALAR where SIRKETKODU = ? and CARIKOD = ? order by FIRMA_KODU"),
+        {session.companyCode(), sqlQuote(code)});
+    if (rows.empty())
+        return std::nullopt;
+    return accountChoiceOf(rows.front());
+}
+
 } // namespace prg::accounts

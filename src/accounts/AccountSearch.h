@@ -1,9 +1,13 @@
 #pragma once
 
 #include "accounts/ListQuery.h"
+#include "foundation/Session.h"
+#include "foundation/db/Row.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace prg::accounts {
 
@@ -34,6 +38,29 @@ struct AccountSearchInput {
 // The list without the typed text; the typed text is appended as " and <column> like ?" by the
 // look-up (upper-cased by the Turkish rules, "%"-prefixed with "İçindeki Kelimeyi Ara").
 ListQuery accountSearchList(const AccountSearchInput& input);
+
+// The card a caller picked with the account search.
+struct AccountChoice {
+    qint64 key = 0;      // FIRMA_KODU
+    QString code;        // CARIKOD
+    QString title;       // FIRMA_ADI
+    QString contact;     // ILGILI
+    QString ledgerCode;  // MUHASEBEKODU
+    db::Row card;        // every column of the card
+};
+
+// The choice of a card (a FIRMALAR row).
+AccountChoice accountChoiceOf(const db::Row& card);
+// The card of a code in the signed-in company, as the account search gives it back (nothing
+// when there is none).
+std::optional<AccountChoice> accountByCode(Session& session, const QString& code);
+
+// What a caller presets on the account search.
+struct AccountSearchPreset {
+    QString code;         // a card with this code is chosen at once when the company has it
+    QString specialCode3; // only cards with this OZELKOD3
+    AccountFilter filter = AccountFilter::All;
+};
 
 // The movement search ("Cari Hareket Arama"): columns offered (EVRAKNO first, the default).
 QStringList movementSearchColumns();

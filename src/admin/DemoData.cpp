@@ -3,10 +3,19 @@
 #include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoicePosting.h"
+#include "treasury/BankPosting.h"
+#include "treasury/CashPosting.h"
+#include "documents/CollectiveInvoice.h"
 #include "documents/InvoiceTypes.h"
 #include "quicksale/QuickSale.h"
+#include "documents/WaybillPosting.h"
+#include "documents/WaybillTypes.h"
+#include "foundation/ActionFlags.h"
+#include "foundation/SignInContext.h"
+#include "foundation/schema/SchemaDeclaration.h"
 #include "foundation/Numbers.h"
 #include "foundation/RowValues.h"
+#include "ledger/Ledger.h"
 #include "stock/StockTotals.h"
 
 #include <QElapsedTimer>
@@ -82,17 +91,18 @@ struct Sizes {
     int postedInvoices;
     int historyInvoices; // written in bulk
     int historyLines;    // lines of each bulk invoice
+    int waybills;        // posted through the waybill posting
 };
 
 Sizes sizesOf(DemoSize s)
 {
     switch (s) {
     case DemoSize::Small:
-        return {150, 30, 10, 120, 0, 0};
+        return {150, 30, 10, 120, 0, 0, 36};
     case DemoSize::Medium:
-        return {2000, 400, 100, 3000, 0, 0};
+        return {2000, 400, 100, 3000, 0, 0, 300};
     case DemoSize::Large:
-        return {20000, 4000, 1000, 3000, 194000, 5};
+        return {20000, 4000, 1000, 3000, 194000, 5, 300};
     }
     return {};
 }
@@ -156,6 +166,8 @@ public:
             makeHistory();
         makePostedInvoices();
         makeCounterSales();
+        makeWaybills();
+        makeCashAndBank();
         settleCards();
         m_report.seconds = clock.elapsed() / 1000.0;
         db::UnitOfWork uow(m_db, db::UnitOfWork::Mode::ReadOnly);
@@ -327,10 +339,12 @@ private:
         m_report.bankAccounts = 3;
     }
 
-    // Opening balances carried over from the previous books, as the account card enters them.
+    // Opening balances carried over from the previous books, as the account card enters them,
+    // each committed together with its card's balance: books stopped after this step agree.
     void makeOpeningBalances(db::UnitOfWork& uow)
     {
         const QDate day = historyStart();
+        QStringList opened;
         for (int i = 0; i < int(m_accounts.size()); ++i) {
             const Account& a = m_accounts[size_t(i)];
             if (a.expense || pick(10) < 4)
@@ -356,8 +370,10 @@ private:
             r.set(QStringLiteral("DEGISTIRMETARIHI"), day.startOfDay());
             r.set(QStringLiteral("KILIT"), QStringLiteral("H"));
             insertRow(uow, QStringLiteral("CARI_HAREKET"), r);
+            opened << a.code;
             ++m_report.openingBalances;
         }
+        ledger::recomputeAccounts(uow, m_o.company, opened);
     }
 
     QDate historyStart() const { return m_o.asOf.addYears(m_sizes.historyInvoices > 0 ? -6 : -1); }
@@ -603,6 +619,270 @@ private:
         say(QStringLiteral("Kaydedilen hızlı satışlar: %1").arg(count));
     }
 
+    // A waybill of the waybill screen, new, with 1 to 5 lines.
+    qint64 newWaybill(const QString& type, const QString& kind, const Account& a, const QDate& day, int number)
+    {
+        db::UnitOfWork uow(m_db);
+        const qint64 key = uow.nextKey(QStringLiteral("AUTOINCIRSALIYE"));
+        RowValues h(QStringLiteral("IRSALIYE"));
+        h.set(QStringLiteral("KAYITNO"), key);
+        h.set(QStringLiteral("SIRKETKODU"), m_o.company);
+        h.set(QStringLiteral("IRSALIYEO"), QStringLiteral("İR%1").arg(number, 7, 10, QLatin1Char('0')));
+        h.set(QStringLiteral("IRSALIYETARIHI"), day.startOfDay());
+        h.set(QStringLiteral("IRSALIYETURU"), type);
+        h.set(QStringLiteral("ACIKKAPALI"), kind);
+        h.set(QStringLiteral("IRSALIYEDURUMU"), kNewWaybill);
+        h.set(QStringLiteral("CARIKOD"), a.code);
+        h.set(QStringLiteral("CARIUNVAN"), a.title);
+        h.set(QStringLiteral("CARIADRES"), a.address);
+        h.set(QStringLiteral("VDAIRESI"), a.taxOffice);
+        h.set(QStringLiteral("VNO"), a.taxNumber);
+        h.set(QStringLiteral("KDVORANI"), 0.0);
+        h.set(QStringLiteral("ISKONTOORANI"), 0.0);
+        h.set(QStringLiteral("DOVIZPARABIRIMI"), QStringLiteral("TL"));
+        h.set(QStringLiteral("EVRAKCINSI"), kWaybillLink);
+        h.set(QStringLiteral("FATURAOLUSTUR"), QStringLiteral("H"));
+        h.set(QStringLiteral("KILIT"), QStringLiteral("H"));
+        h.set(QStringLiteral("KULLANICI"), QStringLiteral("PERGEL"));
+        h.set(QStringLiteral("DEGISTIRMETARIHI"), day.startOfDay());
+        insertRow(uow, QStringLiteral("IRSALIYE"), h);
+        // The invoice line's columns the waybill line has too; the posting fills in the rest.
+        const bool sale = type == kSalesWaybill || type == kSalesReturnWaybill;
+        LineRules rules;
+        rules.today = day;
+        const int lines = 1 + pick(5);
+        for (int j = 0; j < lines; ++j) {
+            const Item& it = m_items[size_t(pick(int(m_items.size())))];
+            const RowValues l = lineFor(0, key, RowValues(), it, double(1 + pick(5)), sale, rules);
+            RowValues w(QStringLiteral("IRSALIYEHAREKETI"));
+            for (const auto& [column, value] : l.items())
+                if (schema::isColumnOf(QStringLiteral("IRSALIYEHAREKETI"), column))
+                    w.set(column, value);
+            w.set(QStringLiteral("KAYITNO"), uow.nextKey(QStringLiteral("AUTOINCIRSALIYEHAREKETI")));
+            w.set(QStringLiteral("IRSALIYEKAYITNO"), key);
+            insertRow(uow, QStringLiteral("IRSALIYEHAREKETI"), w);
+        }
+        uow.commit();
+        return key;
+    }
+
+    template<typename F>
+    auto onWaybills(const QDate& day, F&& f)
+    {
+        db::UnitOfWork uow(m_db);
+        WaybillPosting p(uow, m_o.company, QStringLiteral("PERGEL"), DocumentSettings{}, day);
+        if constexpr (std::is_void_v<decltype(f(p))>) {
+            f(p);
+            uow.commit();
+        } else {
+            auto r = f(p);
+            uow.commit();
+            return r;
+        }
+    }
+
+    // Waybills of the four types and both payment kinds, posted as the waybill screen posts
+    // them, in turn: left as they are, invoiced at save, invoiced afterwards, invoiced at save
+    // and cancelled, two of one account collected into one invoice, and named by an invoice of
+    // the invoice screen.
+    void makeWaybills()
+    {
+        const QDate start = m_o.asOf.addYears(-1);
+        const int count = m_sizes.waybills;
+        const int days = int(start.daysTo(m_o.asOf));
+        SignInContext context;
+        context.companyCode = m_o.company;
+        context.userName = QStringLiteral("PERGEL");
+        for (int i = 0; i < count; ++i) {
+            const QString type = waybillTypes()[i % 4];
+            const QString kind = waybillPaymentKinds()[(i / 4) % 2];
+            const QDate day = start.addDays(qint64(i) * days / count);
+            const Account& a = (type == kSalesWaybill || type == kSalesReturnWaybill) ? customer() : supplier();
+            const QString invoiceNo = QStringLiteral("İF%1").arg(i + 1, 7, 10, QLatin1Char('0'));
+            const qint64 key = newWaybill(type, kind, a, day, i + 1);
+            const int mode = i % 6;
+            PostingOptions options;
+            if (mode == 1 || mode == 3) {
+                RowValues edits;
+                edits.set(QStringLiteral("FATURANO"), invoiceNo);
+                edits.set(QStringLiteral("FATURATARIHI"), day.startOfDay());
+                edits.set(QStringLiteral("FATURAOLUSTUR"), QStringLiteral("E"));
+                options.headerEdits = edits;
+            }
+            onWaybills(day, [&](WaybillPosting& p) { p.post(key, options); });
+            ++m_report.postedWaybills;
+            switch (mode) {
+            case 1:
+                ++m_report.invoicedWaybills;
+                break;
+            case 2: {
+                // The invoice's number and date typed on the waybill, then " Faturalaştır ".
+                db::UnitOfWork uow(m_db);
+                uow.execute(QStringLiteral("update IRSALIYE set FATURANO = ?, FATURATARIHI = ? where KAYITNO = ?"),
+                            {invoiceNo, day.startOfDay(), key});
+                WaybillPosting(uow, m_o.company, QStringLiteral("PERGEL"), DocumentSettings{}, day).invoice(key);
+                uow.commit();
+                ++m_report.invoicedWaybills;
+                break;
+            }
+            case 3:
+                onWaybills(day, [&](WaybillPosting& p) { p.cancel(key); });
+                break;
+            case 4: {
+                // A second waybill of the same account and type, and both into one new invoice.
+                const qint64 other = newWaybill(type, kind, a, day, count + i + 1);
+                onWaybills(day, [&](WaybillPosting& p) { p.post(other); });
+                ++m_report.postedWaybills;
+                qint64 invoiceKey = 0;
+                {
+                    db::UnitOfWork uow(m_db);
+                    invoiceKey = uow.nextKey(QStringLiteral("AUTOINCFATURA"));
+                    RowValues h = headerFor(invoiceKey, invoiceTypeFor(type), kind, a, day, 800000 + i);
+                    h.set(QStringLiteral("IRSALIYEOLUSTUR"), QStringLiteral("E"));
+                    insertRow(uow, QStringLiteral("FATURA"), h);
+                    collectWaybills(uow, context, ActionFlags::allGranted(), DocumentSettings{}, invoiceKey, {key, other}, day);
+                    uow.commit();
+                }
+                db::UnitOfWork uow(m_db);
+                InvoicePosting(uow, m_o.company, QStringLiteral("PERGEL"), DocumentSettings{}, day).post(invoiceKey);
+                uow.commit();
+                m_report.invoicedWaybills += 2;
+                break;
+            }
+            case 5: {
+                // An invoice typed on the invoice screen that names the waybill: its lines are the
+                // waybill's, its goods moved with the waybill.
+                qint64 invoiceKey = 0;
+                {
+                    db::UnitOfWork uow(m_db);
+                    invoiceKey = uow.nextKey(QStringLiteral("AUTOINCFATURA"));
+                    RowValues h = headerFor(invoiceKey, invoiceTypeFor(type), kind, a, day, 900000 + i);
+                    h.set(QStringLiteral("IRSALIYEOLUSTUR"), QStringLiteral("E"));
+                    h.set(QStringLiteral("IRSALIYEO"), QStringLiteral("İR%1").arg(i + 1, 7, 10, QLatin1Char('0')));
+                    h.set(QStringLiteral("IRSALIYETARIHI"), day.startOfDay());
+                    insertRow(uow, QStringLiteral("FATURA"), h);
+                    copyWaybillLines(uow, m_o.company, h, {key}, QStringLiteral("PERGEL"), day);
+                    uow.commit();
+                }
+                db::UnitOfWork uow(m_db);
+                InvoicePosting(uow, m_o.company, QStringLiteral("PERGEL"), DocumentSettings{}, day).post(invoiceKey);
+                uow.commit();
+                ++m_report.invoicedWaybills;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        say(QStringLiteral("Kaydedilen irsaliyeler: %1").arg(m_report.postedWaybills));
+    }
+
+    // A year of cash and bank business posted as the cash and bank screens post it: collections
+    // and payments (some with a reversing row, some in a second currency), cash carried to and
+    // taken from the bank, carry-overs, currency exchanges; wires in and out, withdrawals into
+    // the cash box, transfers between the accounts, with and without a ledger voucher.
+    void makeCashAndBank()
+    {
+        using namespace treasury;
+        const int cashRows = m_sizes.postedInvoices / 2;
+        const int bankRows = m_sizes.postedInvoices / 4;
+        const QDate start = m_o.asOf.addYears(-1);
+        const int days = int(start.daysTo(m_o.asOf));
+        SignInContext context;
+        context.companyCode = m_o.company;
+        context.userName = QStringLiteral("PERGEL");
+        const QString explanations[] = {QStringLiteral("TAHSİLAT"), QStringLiteral("ÖDEME"), QStringLiteral("AVANS"),
+                                        QStringLiteral("KİRA"), QStringLiteral("ELEKTRİK FATURASI")};
+        for (int i = 0; i < cashRows; ++i) {
+            const QDate day = start.addDays(qint64(i) * days / std::max(1, cashRows));
+            db::UnitOfWork uow(m_db);
+            RowValues row = startCashRow(uow, context, CashSettings{}, CashStart{});
+            row.set(QStringLiteral("ISLEMTARIHI"), day.startOfDay());
+            row.set(QStringLiteral("EVRAKNO"), QStringLiteral("M%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+            row.set(QStringLiteral("ACIKLAMA"), explanations[pick(5)]);
+            row.set(QStringLiteral("TUTAR"), roundMoney(between(50, 25000)));
+            // Every kind occurs: the first rows walk through all of them.
+            const int kind = i < 6 ? i : pick(20);
+            if (kind == 0 || kind >= 6) {
+                const Account& a = kind % 3 == 0 ? supplier() : customer();
+                row.set(QStringLiteral("CARIKOD"), a.code);
+                row.set(QStringLiteral("CARIUNVAN"), a.title);
+                row.set(QStringLiteral("ISLEMTURU"), a.supplier ? kExpense : kIncome);
+                if (pick(10) == 0)
+                    row.set(QStringLiteral("KARSIHESAP"), QStringLiteral("E"));
+            } else if (kind == 1) { // paid to a supplier in dollars
+                const Account& a = supplier();
+                row.set(QStringLiteral("CARIKOD"), a.code);
+                row.set(QStringLiteral("CARIUNVAN"), a.title);
+                row.set(QStringLiteral("ISLEMTURU"), kExpense);
+                row.set(QStringLiteral("DOVIZKURU"), 32.5);
+                row.set(QStringLiteral("PARABIRIMI2"), QStringLiteral("USD"));
+                row.set(QStringLiteral("DOVIZTUTARI"), roundMoney(row.number(QStringLiteral("TUTAR")) / 32.5));
+            } else if (kind == 2 || kind == 3) { // to the bank, and back
+                const BankAccount& b = m_banks[0];
+                row.set(QStringLiteral("ISLEMCINSI"), kCashKindBank);
+                row.set(QStringLiteral("CARIKOD"), b.code);
+                row.set(QStringLiteral("CARIUNVAN"), b.name);
+                row.set(QStringLiteral("ISLEMTURU"), kind == 2 ? kExpense : kIncome);
+            } else if (kind == 4) {
+                row.set(QStringLiteral("ISLEMCINSI"), kCashKindCarryOver);
+                row.set(QStringLiteral("CARIKOD"), kCarryOverAccount);
+                row.set(QStringLiteral("CARIUNVAN"), kCarryOverTitle);
+                row.set(QStringLiteral("ISLEMTURU"), kIncome);
+            } else { // an exchange of lira into dollars
+                row.set(QStringLiteral("CARIKOD"), kExchangeAccount);
+                row.set(QStringLiteral("CARIUNVAN"), kExchangeAccount);
+                row.set(QStringLiteral("ISLEMTURU"), kExpense);
+                row.set(QStringLiteral("DOVIZKURU"), 32.5);
+                row.set(QStringLiteral("PARABIRIMI2"), QStringLiteral("USD"));
+                row.set(QStringLiteral("DOVIZTUTARI"), roundMoney(row.number(QStringLiteral("TUTAR")) / 32.5));
+            }
+            checkNewCashRow(uow, m_o.company, row, false);
+            postCashRow(uow, context, row, true, day);
+            uow.commit();
+            ++m_report.cashRows;
+        }
+        for (int i = 0; i < bankRows; ++i) {
+            const QDate day = start.addDays(qint64(i) * days / std::max(1, bankRows));
+            const BankAccount& b = m_banks[size_t(pick(2))];
+            const int kind = i < 5 ? i : pick(12);
+            const QString presets[] = {kPresetWireIn, kPresetWireOut, kPresetToCash, kPresetTransfer, QString()};
+            db::UnitOfWork uow(m_db);
+            RowValues row = startBankRow(uow, context, kind < 4 ? presets[kind] : kind >= 5 ? presets[kind % 2] : QString());
+            row.set(QStringLiteral("BANKAKODU"), b.code);
+            row.set(QStringLiteral("BANKAADI"), b.name);
+            row.set(QStringLiteral("PARABIRIMI"), b.currency);
+            row.set(QStringLiteral("ISLEMTARIHI"), day.startOfDay());
+            row.set(QStringLiteral("VADETARIHI"), day.startOfDay());
+            row.set(QStringLiteral("EVRAKNO"), i % 3 == 0 ? QStringLiteral("DK-%1").arg(i + 1) : QString::number(70000 + i));
+            row.set(QStringLiteral("ACIKLAMA"), explanations[pick(5)]);
+            row.set(QStringLiteral("TUTAR"), roundMoney(between(100, 50000)));
+            const QString bankKind = row.text(QStringLiteral("ISLEMCINSI"));
+            if (kind == 4) {
+                row.set(QStringLiteral("ISLEMCINSI"), kBankKindCarryOver);
+                row.set(QStringLiteral("CARIKOD"), b.code);
+                row.set(QStringLiteral("CARIUNVAN"), b.name);
+            } else if (bankKind == kBankKindWire) {
+                const Account& a = row.text(QStringLiteral("ISLEMTURU")) == kInflow ? customer() : supplier();
+                row.set(QStringLiteral("CARIKOD"), a.code);
+                row.set(QStringLiteral("CARIUNVAN"), a.title);
+                row.set(QStringLiteral("MUHASEBEKODU"), QStringLiteral("120.") + a.code);
+            } else if (bankKind == kBankKindToCash) {
+                row.set(QStringLiteral("CARIKOD"), b.code);
+                row.set(QStringLiteral("CARIUNVAN"), b.name);
+            } else {
+                const BankAccount& other = m_banks[size_t(&b == &m_banks[0] ? 1 : 0)];
+                row.set(QStringLiteral("CARIKOD"), other.code);
+                row.set(QStringLiteral("CARIUNVAN"), other.name);
+            }
+            checkBankRow(row);
+            postBankRow(uow, context, row, true, i % 2 == 0, day);
+            uow.commit();
+            ++m_report.bankRows;
+        }
+        say(QStringLiteral("Kasa kaydı: %1, banka kaydı: %2").arg(cashRows).arg(bankRows));
+    }
+
     // Every card's balance from all its movements, as the program's balance rule leaves it.
     void settleCards()
     {
@@ -635,6 +915,9 @@ QStringList DemoReport::lines() const
     out << QStringLiteral("Hızlı satış: %1").arg(counterSales);
     if (historyInvoices > 0)
         out << QStringLiteral("Geçmiş fatura: %1").arg(historyInvoices);
+    out << QStringLiteral("Kaydedilen irsaliye: %1 (faturalaşan: %2)").arg(postedWaybills).arg(invoicedWaybills);
+    out << QStringLiteral("Kasa kaydı: %1").arg(cashRows);
+    out << QStringLiteral("Banka kaydı: %1").arg(bankRows);
     out << QStringLiteral("Stok hareketi: %1").arg(stockMovements);
     out << QStringLiteral("Cari hareket: %1").arg(accountMovements);
     out << QStringLiteral("Süre: %1 sn").arg(seconds, 0, 'f', 1);

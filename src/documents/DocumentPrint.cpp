@@ -54,6 +54,19 @@ PrintRequest invoicePrintRequest(InvoicePrintCommand command, const DocumentSett
     return r;
 }
 
+PrintRequest waybillPrintRequest(WaybillPrintCommand command, const DocumentSettings& settings)
+{
+    PrintRequest r;
+    r.options.priceFormat = settings.priceFormat;
+    if (command == WaybillPrintCommand::Default) {
+        r.templateName = settings.printTemplate;
+    } else {
+        r.templateName = QStringLiteral("irsaliye2.frf");
+        r.options.withBalance = settings.balanceBeforePrint;
+    }
+    return r;
+}
+
 std::optional<QString> templatePathInFolder(const QString& programFolder, const QString& name)
 {
     QString n = name.trimmed();

@@ -60,6 +60,14 @@ enum class InvoicePrintCommand {
 // balance, 12 the price mask, and for "Fatura Bas" 9 and 66.
 PrintRequest invoicePrintRequest(InvoicePrintCommand command, const DocumentSettings& settings);
 
+// The waybill screen's two print commands.
+enum class WaybillPrintCommand {
+    Default,     // " İrsaliye Bas ": the template of waybill parameter 9
+    SecondPrint  // "2.İrsaliye Çıktısı": "irsaliye2.frf", with the balance when waybill parameter 25 is "1"
+};
+// The request of a command from the waybill parameters (10 the price mask).
+PrintRequest waybillPrintRequest(WaybillPrintCommand command, const DocumentSettings& settings);
+
 // Where a template named by a command or a parameter is read: a bare name or a relative path
 // is taken inside the program folder (a backslash counting as "/"), an absolute path only when it
 // lies there too. Nothing for a name that leads out of the program folder.

@@ -144,6 +144,7 @@ const SettingsMap& invoiceSettingsMap()
             {42, text(&S::accountSearchFilter)},
             {43, text(&S::barcodeSearchColumn)},
             {44, text(&S::waybillOnAccountChoice)},
+            {44, onWhen(&S::containsSearch, "E")},
             {45, onWhen(&S::barcodeMode, "E")},
             {46, offWhen(&S::showPurchaseAndProfit, "H")},
             {48, offWhen(&S::showSalesMaturity, "H")},
@@ -218,6 +219,75 @@ const SettingsMap& quickSaleSettingsMap()
             {16, onWhen(&S::priceLocked, "E")},
             {17, onWhen(&S::showProductButtons, "E")},
             {28, text(&S::priceFormat)},
+        };
+        return m;
+    }();
+    return map;
+}
+
+const SettingsMap& waybillSettingsMap()
+{
+    static const SettingsMap map = [] {
+        using S = DocumentSettings;
+        SettingsMap m;
+        m.layout.screenName = QStringLiteral("irsaliye");
+        m.layout.defaults = {{36, QStringLiteral("365")}, {43, QStringLiteral("0")}};
+        m.entries = {
+            {1, onWhen(&S::nameSearchOnNewLine, "1")},
+            {2, number(&S::defaultVatRate)},
+            {3, number(&S::defaultDiscountRate)},
+            {4, [](S& s, const QString& v) { s.invoiceByDefault = v == QLatin1String("1") || v == QLatin1String("E"); }},
+            {5, text(&S::defaultType)},
+            {7, onWhen(&S::warnNegativeStock, "1")},
+            {8, onWhen(&S::refuseNegativeStock, "1")},
+            {9, text(&S::printTemplate)},
+            {10, text(&S::priceFormat)},
+            {11, onWhen(&S::maximized, "1")},
+            {12, [](S& s, const QString& v) {
+                 s.previousPriceCheck = v == QLatin1String("1")   ? PreviousPriceCheck::WarnWhenLower
+                                        : v == QLatin1String("2") ? PreviousPriceCheck::WarnWhenHigher
+                                                                  : PreviousPriceCheck::Off;
+             }},
+            {13, onWhen(&S::checkDuplicateNumber, "1")},
+            {14, wholeNumber(&S::numberOffset, 0)},
+            {15, hides(columns({"ISKONTOORANI2"}))},
+            {16, hides(columns({"ISKONTOORANI"}))},
+            {17, hides(columns({"KDVORANI"}))},
+            {18, hides(columns({"BIRIMFIYATI"}))},
+            {19, hides(columns({"DOVIZKURU"}))},
+            {20, hides(columns({"PARABIRIMI"}))},
+            {21, hides(columns({"TOPLAMTUTAR", "BURUTTUTAR", "NETTUTAR", "KDVTUTARI", "ISKONTOTUTARI2", "ISKONTOTUTARI",
+                                "DOVIZLITUTAR"}))},
+            {22, hides(columns({"MIKTAR2", "BIRIMCARPANI", "IKINCIBIRIM"}))},
+            {23, hides(columns({"MARKA"}))},
+            {24, offWhen(&S::postMovements, "0")},
+            {25, onWhen(&S::balanceBeforePrint, "1")},
+            {26, onWhen(&S::overdueBlock, "1")},
+            {27, wholeNumber(&S::overdueDays, 0)},
+            {28, lineRuleFlag(&LineRules::unitPriceWithMultiplier)},
+            {29, lineRuleCode(&LineRules::secondQuantityRule)},
+            {30, onWhen(&S::refuseZeroPrice, "H")},
+            {31, wholeNumber(&S::maxLines, 0)},
+            {32, offWhen(&S::showPurchaseAndProfit, "H")},
+            {34, offWhen(&S::showSalesMaturity, "H")},
+            {35, offWhen(&S::showCostAndProfitTotals, "H")},
+            {36, wholeNumber(&S::changeDays, 365)},
+            {37, text(&S::specialFieldCaption)},
+            {38, offWhen(&S::showSpecialField, "H")},
+            {39, offWhen(&S::showPurchaseMaturity, "H")},
+            {40, onWhen(&S::salesDueDates, "E")},
+            {41, onWhen(&S::purchaseDueDates, "E")},
+            {42, offWhen(&S::showLedgerCode, "H")},
+            {43, number(&S::defaultDueRate)},
+            {44, hides(columns({"GRUPKODU", "URETICI"}))},
+            {45, onWhen(&S::perCurrency, "1")},
+            {46, onWhen(&S::containsSearch, "E")},
+            {48, text(&S::documentSearchField)},
+            {49, text(&S::mailSenderName)},
+            {50, text(&S::mailServer)},
+            {51, text(&S::mailUser)},
+            {52, text(&S::mailPassword)},
+            {53, onWhen(&S::showWarehouse, "E")},
         };
         return m;
     }();

@@ -30,6 +30,7 @@ struct DocumentSettings {
     QString defaultGroup;               // FOZELGRUBU
     QString defaultSpecialCode;         // OZELKOD
     bool waybillByDefault = false;      // IRSALIYEOLUSTUR "E"
+    bool invoiceByDefault = false;      // a new waybill's FATURAOLUSTUR "E"
     QString waybillOnAccountChoice;     // IRSALIYEOLUSTUR written when the account is chosen ("E"/"H"/empty)
     double defaultDueRate = 0;          // GUNVADEORANI of a new line
     int numberOffset = 0;               // added to the proposed number of a new sales document
@@ -73,6 +74,7 @@ struct DocumentSettings {
     QString barcodeSearchColumn;        // stock column searched in barcode mode
     QString documentSearchField;        // initial field of the document search
     bool barcodeMode = false;           // one item per scan, continuous entry
+    bool containsSearch = false;        // the item-name search finds the typed text anywhere in a name
 
     // ---- what the screen shows
     QString priceFormat;                // display format of the line amount and unit price
@@ -124,6 +126,10 @@ const SettingsMap& invoiceSettingsMap();
 // The counter sale's map (screen "hizlisatis", 28 positions; 18 to 27 are the product buttons'
 // stock codes, their captions in ACIKLAMA).
 const SettingsMap& quickSaleSettingsMap();
+// The waybill screen's map (screen "irsaliye", 53 positions). Its positions mean what the
+// invoice's do, numbered its own way; "per currency" (45) applies to the invoice made from a
+// waybill. The waybill has no special multipliers, barcode mode, credit limit or SMS.
+const SettingsMap& waybillSettingsMap();
 
 // Readers for map entries: a flag that is on for one text ("1", "E"), off for one text ("0",
 // "H"), a whole number (non-numeric or empty: the default), a number, a text.

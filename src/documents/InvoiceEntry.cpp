@@ -1,6 +1,7 @@
 #include "documents/InvoiceEntry.h"
 
 #include "accounts/AccountBalance.h"
+#include "documents/CollectiveInvoice.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
@@ -88,46 +89,7 @@ std::pair<QString, QVariantList> listWhere(const InvoiceListFilter& f)
 
 } // namespace
 
-// ---- presets
-
-InvoicePreset InvoicePreset::fromArguments(const QVariantMap& arguments)
-{
-    InvoicePreset p;
-    const QString kind = arguments.value(QStringLiteral("invoiceKind")).toString().trimmed();
-    if (kind == QLatin1String("sales"))
-        p.kind = PresetKind::Sales;
-    else if (kind == QLatin1String("purchase"))
-        p.kind = PresetKind::Purchase;
-    else if (kind == QLatin1String("expense"))
-        p.kind = PresetKind::Expense;
-
-    const QVariantMap m = arguments.value(QStringLiteral("preset")).toMap();
-    const auto text = [&m](const char* key) { return m.value(QString::fromLatin1(key)).toString(); };
-    const auto number = [&m](const char* key) {
-        const QVariant v = m.value(QString::fromLatin1(key));
-        return v.isNull() ? 0.0 : parseNumber(v.toString()).value_or(0.0);
-    };
-    p.account = text("CARIKOD");
-    if (p.account.trimmed().isEmpty())
-        p.account = arguments.value(QStringLiteral("account")).toString();
-    p.title = text("CARIUNVAN");
-    p.address = text("CARIADRES");
-    p.taxOffice = text("VDAIRESI");
-    p.taxNumber = text("VNO");
-    p.paymentKindText = text("FKAPALIACIK");
-    p.paymentForm = text("CHESAPTURU");
-    p.representative = text("ILGILI");
-    p.autoItem = text("OTOSTOKKODU");
-    const QVariant due = m.value(QStringLiteral("VADEGUNSAYISI"));
-    if (!due.isNull()) {
-        if (const std::optional<double> days = parseNumber(due.toString()))
-            p.dueDays = qRound(*days);
-    }
-    p.discount = number("ISKONTOORANI");
-    p.profitRate = number("KARORANI");
-    p.itemCode = arguments.value(QStringLiteral("item")).toString();
-    return p;
-}
+// ---- the price level
 
 QString priceLevelForType(const QString& invoiceType)
 {
@@ -268,8 +230,7 @@ AccountTerms AccountTerms::forAccount(db::UnitOfWork& uow, const QString& compan
     return t;
 }
 
-AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& account, bool starting, PresetKind presetKind,
-                                    const DocumentSettings& settings, const QString& currentPriceLevel, const QDate& today)
+void applyAccountColumns(RowValues& header, const AccountTerms& account, bool starting, const DocumentSettings& settings)
 {
     setText(header, QStringLiteral("CARIUNVAN"), account.title);
     setText(header, QStringLiteral("CARIKOD"), account.code);
@@ -291,7 +252,12 @@ AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& accou
         if (const std::optional<QString> kind = paymentKindFromCard(account.paymentKindText))
             header.set(QStringLiteral("ACIKKAPALI"), *kind);
     }
+}
 
+AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& account, bool starting, PresetKind presetKind,
+                                    const DocumentSettings& settings, const QString& currentPriceLevel, const QDate& today)
+{
+    applyAccountColumns(header, account, starting, settings);
     AccountApplied applied;
     applied.priceLevel = currentPriceLevel;
     if (header.text(QStringLiteral("FATURADURUMU")) != kNewInvoice || presetKind != PresetKind::None)
@@ -445,12 +411,14 @@ void checkExplanationChange(const QString& stored, const QString& typed)
 void storeHeaderChanges(db::UnitOfWork& uow, const SignInContext& context, RowValues changed, const QDate& today)
 {
     const qint64 key = keyOf(changed);
-    const std::optional<db::Row> stored = uow.first(
-        QStringLiteral("select ACIKLAMA from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, context.companyCode});
+    const std::optional<db::Row> stored =
+        uow.first(QStringLiteral("select ACIKLAMA, FATURANO, FATURATARIHI, CARIKOD from FATURA where KAYITNO = ? and SIRKETKODU = ?"),
+                  {key, context.companyCode});
     if (!stored)
         throw Refusal(kNotFound);
     if (changed.contains(QStringLiteral("ACIKLAMA")))
         checkExplanationChange(stored->text(u"ACIKLAMA"), changed.text(QStringLiteral("ACIKLAMA")));
+    checkCollectiveLink(RowValues(*stored), changed);
     changed.remove(QStringLiteral("SIRKETKODU")); // an invoice never moves to another company
     changed.set(QStringLiteral("KULLANICI"), context.userName);
     changed.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(today));
@@ -504,6 +472,8 @@ qint64 invoiceCount(db::UnitOfWork& uow, const InvoiceListFilter& filter)
     const auto [where, params] = listWhere(filter);
     return uow.scalar(QStringLiteral("select count(*) from FATURA") + where, params).toLongLong();
 }
+
+std::pair<QString, QVariantList> documentListWhere(const InvoiceListFilter& filter) { return listWhere(filter); }
 
 std::pair<QString, QVariantList> invoiceListQuery(const InvoiceListFilter& filter)
 {

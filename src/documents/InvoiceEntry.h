@@ -2,6 +2,7 @@
 
 #include "documents/DocumentSettings.h"
 #include "documents/InvoicePosting.h"
+#include "documents/InvoicePreset.h"
 #include "foundation/ActionFlags.h"
 #include "foundation/RowValues.h"
 #include "foundation/SignInContext.h"
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -44,38 +44,6 @@ inline const QString kOldInvoiceCancelHint =
 inline const QString kCancelQuestion = QStringLiteral("Bu Faturayı İPTAL Etmek İstiyormusunuz ? ");
 inline const QString kNotSavedQuestion = QStringLiteral("Fatura Bilgileri Kaydedilmemiş. Kaydetmek İstiyormusunuz ? ");
 } // namespace invoicetexts
-
-// ---- presets of the opening screen
-
-// The kind of invoice the account card asks for with "Yeni Fatura".
-enum class PresetKind { None, Sales, Purchase, Expense };
-
-// What the opening screen hands over (ScreenRequest arguments of module "fatura"):
-//   "invoiceKind" "sales" | "purchase" | "expense" (a preset kind: the screen starts a new
-//                 invoice at once, locks the type, and closes when that invoice is abandoned),
-//   "preset"      a map of the account card's values: CARIKOD, CARIUNVAN, CARIADRES, VDAIRESI,
-//                 VNO, FKAPALIACIK, CHESAPTURU, ILGILI, OTOSTOKKODU, VADEGUNSAYISI, KDVORANI,
-//                 ISKONTOORANI, KARORANI,
-//   "item"        a stock code the stock card hands over (the first line of the new invoice).
-struct InvoicePreset {
-    PresetKind kind = PresetKind::None;
-    QString account;          // CARIKOD
-    QString title;            // CARIUNVAN
-    QString address;          // CARIADRES
-    QString taxOffice;        // VDAIRESI
-    QString taxNumber;        // VNO
-    QString paymentKindText;  // FKAPALIACIK: "KAPALI" / "ACIK"
-    QString paymentForm;      // CHESAPTURU -> ODEMESEKLI
-    QString representative;   // ILGILI -> SATISTEMSILCISI
-    QString autoItem;         // OTOSTOKKODU
-    std::optional<int> dueDays;
-    double discount = 0;      // ISKONTOORANI -> ISTENENISKONTOORANI
-    double profitRate = 0;    // KARORANI -> ISTENENKARORANI
-    QString itemCode;         // the stock card's stock code
-
-    static InvoicePreset fromArguments(const QVariantMap& arguments);
-    bool hasAccount() const { return !account.trimmed().isEmpty(); }
-};
 
 // ---- the price level
 
@@ -154,6 +122,9 @@ struct AccountApplied {
 // ledger code and currency. Then, for a "YENİ FATURA" without a preset kind, the customer type
 // sets the type ("ALICI" sales, "SATICI" purchase, "GİDER" expense) with the account's own
 // price level where it has one, and VADETARIHI := today + the account's due days.
+// The first part of it, which the waybill shares: the account's own columns (and, `starting`,
+// the rates, IRSALIYEOLUSTUR and ACIKKAPALI); nothing about the type.
+void applyAccountColumns(RowValues& header, const AccountTerms& account, bool starting, const DocumentSettings& settings);
 AccountApplied applyAccountToHeader(RowValues& header, const AccountTerms& account, bool starting,
                                     PresetKind presetKind, const DocumentSettings& settings,
                                     const QString& currentPriceLevel, const QDate& today);
@@ -244,6 +215,9 @@ std::optional<qint64> invoiceKeyAt(db::UnitOfWork& uow, const InvoiceListFilter&
 qint64 invoiceCount(db::UnitOfWork& uow, const InvoiceListFilter& filter);
 // The list's statement (without ordering) and its bound values, for the full list.
 std::pair<QString, QVariantList> invoiceListQuery(const InvoiceListFilter& filter);
+// The list's conditions (" where SIRKETKODU = ? ...") and their values, which the waybills' list
+// shares.
+std::pair<QString, QVariantList> documentListWhere(const InvoiceListFilter& filter);
 
 // The header and the lines of one invoice of the company.
 std::optional<RowValues> readInvoiceHeader(db::UnitOfWork& uow, const QString& company, qint64 key);

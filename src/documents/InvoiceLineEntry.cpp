@@ -1,6 +1,8 @@
 #include "documents/InvoiceLineEntry.h"
 
+#include "documents/DocumentPosting.h"
 #include "documents/InvoiceTypes.h"
+#include "documents/WaybillTypes.h"
 #include "foundation/ActionFlags.h"
 #include "foundation/Numbers.h"
 #include "foundation/RecordNumbering.h"
@@ -71,21 +73,28 @@ qint64 lineKeyOf(const RowValues& line)
     return key.isNull() || !key.isValid() ? 0 : static_cast<qint64>(std::llround(db::variantNumber(key)));
 }
 
-RowValues readHeader(db::UnitOfWork& uow, const QString& company, qint64 key)
+RowValues readHeader(db::UnitOfWork& uow, const DocumentTables& tables, const QString& company, qint64 key)
 {
-    const std::optional<db::Row> row =
-        uow.first(QStringLiteral("select * from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, sqlQuote(company)});
+    const std::optional<db::Row> row = uow.first(
+        QStringLiteral("select * from %1 where KAYITNO = ? and SIRKETKODU = ?").arg(tables.header), {key, sqlQuote(company)});
     if (!row)
-        throw Refusal(QStringLiteral("Fatura bulunamadı."));
+        throw Refusal(tables.notFound);
     return RowValues(*row);
 }
 
-std::vector<RowValues> readLines(db::UnitOfWork& uow, const QString& company, qint64 key)
+std::vector<RowValues> readLines(db::UnitOfWork& uow, const DocumentTables& tables, const QString& company, qint64 key)
 {
     std::vector<RowValues> lines;
-    uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
+    uow.forEach(QStringLiteral("select * from %1 where %2 = ? and SIRKETKODU = ? order by KAYITNO").arg(tables.lines, tables.lineLink),
                 {key, sqlQuote(company)}, [&](const db::Row& r) { lines.emplace_back(r); });
     return lines;
+}
+
+// The document's own texts for a line refused on a cancelled or vanished document.
+QString cancelledText(const DocumentTables& tables)
+{
+    return tables.source == ledger::Source::Waybill ? waybilltexts::kCancelledNoChange
+                                                    : QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız ");
 }
 
 // The schema's own definition of a STOK column named by a parameter (any letter case), or
@@ -126,9 +135,14 @@ bool isPurchaseLevel(const QString& priceLevel) { return priceColumnOf(priceLeve
 
 HeaderTotals recomputeInvoiceTotals(db::UnitOfWork& uow, const QString& company, qint64 key)
 {
+    return recomputeDocumentTotals(uow, invoiceTables(), company, key);
+}
+
+HeaderTotals recomputeDocumentTotals(db::UnitOfWork& uow, const DocumentTables& tables, const QString& company, qint64 key)
+{
     HeaderTotals out;
-    out.header = readHeader(uow, company, key);
-    out.summary = computeHeader(out.header, readLines(uow, company, key));
+    out.header = readHeader(uow, tables, company, key);
+    out.summary = computeHeader(out.header, readLines(uow, tables, company, key));
     QStringList assignments;
     QVariantList params;
     for (const QString& column : headerTotalColumns()) {
@@ -136,7 +150,7 @@ HeaderTotals recomputeInvoiceTotals(db::UnitOfWork& uow, const QString& company,
         params << out.header.value(column);
     }
     params << key << sqlQuote(company);
-    uow.execute(QStringLiteral("update FATURA set ") + assignments.join(QStringLiteral(", ")) +
+    uow.execute(QStringLiteral("update %1 set ").arg(tables.header) + assignments.join(QStringLiteral(", ")) +
                     QStringLiteral(" where KAYITNO = ? and SIRKETKODU = ?"),
                 params);
     return out;
@@ -144,25 +158,32 @@ HeaderTotals recomputeInvoiceTotals(db::UnitOfWork& uow, const QString& company,
 
 // ---- a new line
 
-void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType, int existingLines)
+void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType, int existingLines, const DocumentTables& tables)
 {
     const int limit = settings.maxLines;
-    if (limit <= 0 || invoiceType == kPurchaseInvoice || existingLines < limit)
+    if (limit <= 0 || existingLines < limit)
+        return;
+    if (tables.source == ledger::Source::Waybill) {
+        if (invoiceType == kPurchaseWaybill)
+            return;
+        throw Refusal(waybilltexts::kLineLimit.arg(limit));
+    }
+    if (invoiceType == kPurchaseInvoice)
         return;
     throw Refusal(QStringLiteral("Bu Faturaya ") + QString::number(limit) +
                   QStringLiteral(" Kalem Malzemeden Fazla Giriş Yapamazsınız"));
 }
 
 RowValues newLineValues(const RowValues& header, const AccountTerms& account, const DocumentSettings& settings,
-                        const SignInContext& context, const QDate& today)
+                        const SignInContext& context, const QDate& today, const DocumentTables& tables)
 {
     RowValues line;
     line.set(QStringLiteral("SIRKETKODU"), context.companyCode);
-    line.set(QStringLiteral("FATURANO"), header.value(QStringLiteral("FATURANO")));
-    line.set(QStringLiteral("FATURATARIHI"), header.value(QStringLiteral("FATURATARIHI")));
+    line.set(tables.lineNumber, header.value(tables.number));
+    line.set(tables.date, header.value(tables.date));
     line.set(QStringLiteral("CARIKOD"), header.value(QStringLiteral("CARIKOD")));
-    line.set(QStringLiteral("FATURAKAYITNO"), header.value(QStringLiteral("KAYITNO")));
-    line.set(QStringLiteral("FATURATURU"), header.value(QStringLiteral("FATURATURU")));
+    line.set(tables.lineLink, header.value(QStringLiteral("KAYITNO")));
+    line.set(tables.type, header.value(tables.type));
     stamp(line, context, today);
     line.set(QStringLiteral("ISKONTOORANI"), header.number(QStringLiteral("ISKONTOORANI")));
     line.set(QStringLiteral("ISKONTOORANI2"), 0.0);
@@ -295,7 +316,7 @@ double availableForLine(db::UnitOfWork& uow, const QString& company, qint64 invo
 
 std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& company, const QString& account,
                                             qint64 invoiceKey, const RowValues& line, PreviousPriceCheck check,
-                                            const QString& priceFormat)
+                                            const QString& priceFormat, const DocumentTables& tables)
 {
     if (check == PreviousPriceCheck::Off || isBlank(line, QStringLiteral("TUTAR")))
         return std::nullopt;
@@ -305,7 +326,7 @@ std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& 
                        "and (STOKHAREKETKODU is distinct from ? or ISLEMCINSI is distinct from ?) "
                        "order by ISLEMTARIHI desc, KAYIT_NO desc"),
         {sqlQuote(company), sqlQuote(line.text(QStringLiteral("STOKKODU"))), sqlQuote(account), stock::kIssue,
-         QString::number(invoiceKey), stock::kKindInvoice});
+         QString::number(invoiceKey), ledger::kindsOf(tables.source).stock});
     // Nothing sold to the account before: there is no earlier price to compare with.
     if (!previous)
         return std::nullopt;
@@ -336,41 +357,41 @@ QString blockParameter(const QString& table, const QString& prefix, const QStrin
 // One request that locks the header, refuses a cancelled invoice or a line another user removed,
 // writes the line (a new key from the generator) and the header's totals. The statement depends
 // only on which line columns are written, so it is prepared once per kind of line.
-QString storeLineBlock(const QStringList& lineColumns)
+QString storeLineBlock(const DocumentTables& tables, const QStringList& lineColumns)
 {
     QStringList params{QStringLiteral("k integer = ?"), QStringLiteral("co varchar(10) = ?"), QStringLiteral("lk integer = ?")};
     QStringList sets;
     QStringList values;
     for (const QString& c : lineColumns) {
-        params << blockParameter(kLines, QStringLiteral("l_"), c);
+        params << blockParameter(tables.lines, QStringLiteral("l_"), c);
         sets << c + QStringLiteral(" = :l_") + c;
         values << QStringLiteral(":l_") + c;
     }
     QStringList totals;
     for (const QString& c : headerTotalColumns()) {
-        params << blockParameter(QStringLiteral("FATURA"), QStringLiteral("h_"), c);
+        params << blockParameter(tables.header, QStringLiteral("h_"), c);
         totals << c + QStringLiteral(" = :h_") + c;
     }
     params << QStringLiteral("cancelled varchar(20) = ?");
     return QStringLiteral("execute block (") + params.join(QStringLiteral(", ")) +
            QStringLiteral(") returns (st varchar(20), newkey integer) as begin "
                           "  st = null; "
-                          "  select FATURADURUMU from FATURA where KAYITNO = :k and SIRKETKODU = :co with lock into :st; "
+                          "  select %1 from %2 where KAYITNO = :k and SIRKETKODU = :co with lock into :st; "
                           "  if (row_count = 0) then begin newkey = -2; suspend; exit; end "
                           "  if (st = cancelled) then begin newkey = -3; suspend; exit; end "
                           "  if (lk is null) then begin "
-                          "    newkey = gen_id(AUTOINCFATURAHAREKETI, 1); "
-                          "    insert into FATURAHAREKETI (KAYITNO, ") +
+                          "    newkey = gen_id(%3, 1); "
+                          "    insert into %4 (KAYITNO, ").arg(tables.state, tables.header, tables.lineGenerator, tables.lines) +
            lineColumns.join(QStringLiteral(", ")) + QStringLiteral(") values (:newkey, ") + values.join(QStringLiteral(", ")) +
            QStringLiteral("); "
                           "  end else begin "
-                          "    update FATURAHAREKETI set ") +
+                          "    update %1 set ").arg(tables.lines) +
            sets.join(QStringLiteral(", ")) +
-           QStringLiteral(" where KAYITNO = :lk and FATURAKAYITNO = :k and SIRKETKODU = :co; "
+           QStringLiteral(" where KAYITNO = :lk and %1 = :k and SIRKETKODU = :co; "
                           "    if (row_count = 0) then begin newkey = -1; suspend; exit; end "
                           "    newkey = lk; "
                           "  end "
-                          "  update FATURA set ") +
+                          "  update %2 set ").arg(tables.lineLink, tables.header) +
            totals.join(QStringLiteral(", ")) +
            QStringLiteral(" where KAYITNO = :k and SIRKETKODU = :co; "
                           "  suspend; "
@@ -386,11 +407,12 @@ namespace {
 // with the invoice's other lines. Reads only.
 StoredLine prepareLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
                        const DocumentSettings& settings, const QDate& today, bool vatOnGross,
-                       const std::optional<std::vector<RowValues>>& otherLines, std::vector<RowValues>& others)
+                       const std::optional<std::vector<RowValues>>& otherLines, std::vector<RowValues>& others,
+                       const DocumentTables& tables)
 {
     const QString company = context.companyCode;
     const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
-    const QString type = header.text(QStringLiteral("FATURATURU"));
+    const QString type = header.text(tables.type);
     const bool debit = isDebitSide(type);
     const qint64 lineKey = lineKeyOf(line);
 
@@ -398,7 +420,7 @@ StoredLine prepareLine(db::UnitOfWork& uow, const SignInContext& context, const 
     if (otherLines) {
         others = *otherLines;
     } else {
-        for (RowValues& l : readLines(uow, company, key))
+        for (RowValues& l : readLines(uow, tables, company, key))
             if (lineKeyOf(l) != lineKey || lineKey == 0)
                 others.push_back(std::move(l));
     }
@@ -412,12 +434,13 @@ StoredLine prepareLine(db::UnitOfWork& uow, const SignInContext& context, const 
     const bool warnNegative = settings.warnNegativeStock;
     std::optional<double> available;
     if (debit && !item.isEmpty() && !isBlank(line, QStringLiteral("MIKTAR")) && (warnNegative || settings.refuseNegativeStock)) {
-        InvoicePosting posting(uow, company, QString(), DocumentSettings{});
         double taken = 0;
         for (const RowValues& o : others)
             if (o.text(QStringLiteral("STOKKODU")).trimmed() == item)
                 taken += o.number(QStringLiteral("MIKTAR"));
-        available = posting.availableStock(item, key) - taken;
+        const std::map<QString, double> stockLeft = availableStock(uow, company, tables, {item}, key);
+        const auto it = stockLeft.find(item);
+        available = (it == stockLeft.end() ? 0.0 : it->second) - taken;
     }
     checkInvoiceLine(line, debit, settings, available);
 
@@ -426,18 +449,16 @@ StoredLine prepareLine(db::UnitOfWork& uow, const SignInContext& context, const 
         out.warnings << linetexts::kStockGoesNegative;
     if (debit) {
         if (std::optional<QString> message = previousPriceMessage(uow, company, header.text(QStringLiteral("CARIKOD")), key,
-                                                                  line, settings.previousPriceCheck, settings.priceFormat))
+                                                                  line, settings.previousPriceCheck, settings.priceFormat, tables))
             out.warnings << *message;
     }
 
     // The line as the invoice holds it, computed, and the header's totals with it.
-    for (const char* c : {"FATURANO", "FATURATARIHI", "CARIKOD", "FATURATURU"})
-        line.set(QString::fromLatin1(c), header.value(QString::fromLatin1(c)));
-    line.set(QStringLiteral("FATURAKAYITNO"), key);
+    tables.copyHeaderToLine(header, line, key);
     line.set(QStringLiteral("SIRKETKODU"), company);
     stamp(line, context, today);
     computeLine(line, lineRulesOf(settings, today, vatOnGross));
-    line.fitTexts(kLines);
+    line.fitTexts(tables.lines);
 
     std::vector<RowValues> all = others;
     all.push_back(line);
@@ -451,15 +472,15 @@ StoredLine prepareLine(db::UnitOfWork& uow, const SignInContext& context, const 
 
 StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
                      const DocumentSettings& settings, const QString& replacedItem, const QDate& today, bool vatOnGross,
-                     const std::optional<std::vector<RowValues>>& otherLines)
+                     const std::optional<std::vector<RowValues>>& otherLines, const DocumentTables& tables)
 {
     const QString company = context.companyCode;
     const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
-    const QString type = header.text(QStringLiteral("FATURATURU"));
+    const QString type = header.text(tables.type);
     const qint64 lineKey = lineKeyOf(line);
     const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
     std::vector<RowValues> others;
-    StoredLine out = prepareLine(uow, context, header, std::move(line), settings, today, vatOnGross, otherLines, others);
+    StoredLine out = prepareLine(uow, context, header, std::move(line), settings, today, vatOnGross, otherLines, others, tables);
     out.line.remove(QStringLiteral("KAYITNO"));
 
     QVariantList params{key, company, lineKey == 0 ? QVariant() : QVariant(lineKey)};
@@ -468,12 +489,12 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
     for (const QString& c : headerTotalColumns())
         params << out.totals.header.value(c);
     params << kCancelled;
-    const std::optional<db::Row> result = uow.first(storeLineBlock(out.line.columns()), params);
+    const std::optional<db::Row> result = uow.first(storeLineBlock(tables, out.line.columns()), params);
     const qint64 stored = result ? result->integer(u"NEWKEY") : -2;
     if (stored == -2)
-        throw Refusal(QStringLiteral("Fatura bulunamadı."));
+        throw Refusal(tables.notFound);
     if (stored == -3)
-        throw Refusal(QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız "));
+        throw Refusal(cancelledText(tables));
     if (stored == -1)
         throw Refusal(QStringLiteral("Fatura satırı bulunamadı. Satır başka bir kullanıcı tarafından silinmiş olabilir."));
     out.line.set(QStringLiteral("KAYITNO"), stored);
@@ -481,7 +502,7 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
     // Serial numbers recorded on the invoice for the item the line held before it was re-picked;
     // while another line of the invoice still holds that item they stay.
     const QString replaced = replacedItem.trimmed();
-    if (lineKey != 0 && !replaced.isEmpty() && replaced != item &&
+    if (tables.source == ledger::Source::Invoice && lineKey != 0 && !replaced.isEmpty() && replaced != item &&
         std::none_of(others.begin(), others.end(),
                      [&](const RowValues& o) { return o.text(QStringLiteral("STOKKODU")).trimmed() == replaced; }))
         stock::removeReplacedItemSerials(uow, company, key, type, replaced);
@@ -490,25 +511,27 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
 
 StoredLine draftLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
                      const DocumentSettings& settings, const QDate& today, bool vatOnGross,
-                     const std::vector<RowValues>& otherLines)
+                     const std::vector<RowValues>& otherLines, const DocumentTables& tables)
 {
     const qint64 key = static_cast<qint64>(std::llround(header.number(QStringLiteral("KAYITNO"))));
-    const QVariant state = uow.scalar(QStringLiteral("select FATURADURUMU from FATURA where KAYITNO = ? and SIRKETKODU = ?"),
-                                      {key, sqlQuote(context.companyCode)});
+    const QVariant state =
+        uow.scalar(QStringLiteral("select %1 from %2 where KAYITNO = ? and SIRKETKODU = ?").arg(tables.state, tables.header),
+                   {key, sqlQuote(context.companyCode)});
     if (state.isNull())
-        throw Refusal(QStringLiteral("Fatura bulunamadı."));
+        throw Refusal(tables.notFound);
     if (db::variantText(state) == kCancelled)
-        throw Refusal(QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız "));
+        throw Refusal(cancelledText(tables));
     std::vector<RowValues> others;
-    return prepareLine(uow, context, header, std::move(line), settings, today, vatOnGross, otherLines, others);
+    return prepareLine(uow, context, header, std::move(line), settings, today, vatOnGross, otherLines, others, tables);
 }
 
-HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys)
+HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys,
+                         const DocumentTables& tables)
 {
     for (const qint64 lineKey : lineKeys)
-        uow.execute(QStringLiteral("delete from FATURAHAREKETI where KAYITNO = ? and FATURAKAYITNO = ? and SIRKETKODU = ?"),
+        uow.execute(QStringLiteral("delete from %1 where KAYITNO = ? and %2 = ? and SIRKETKODU = ?").arg(tables.lines, tables.lineLink),
                     {lineKey, invoiceKey, sqlQuote(company)});
-    return recomputeInvoiceTotals(uow, company, invoiceKey);
+    return recomputeDocumentTotals(uow, tables, company, invoiceKey);
 }
 
 // ---- commands on the current line
@@ -598,8 +621,8 @@ int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64
                        const DocumentSettings& settings, const QDate& today, bool vatOnGross)
 {
     const QString company = context.companyCode;
-    readHeader(uow, company, invoiceKey);
-    std::vector<RowValues> lines = readLines(uow, company, invoiceKey);
+    readHeader(uow, invoiceTables(), company, invoiceKey);
+    std::vector<RowValues> lines = readLines(uow, invoiceTables(), company, invoiceKey);
     const LineRules rules = lineRulesOf(settings, today, vatOnGross);
     int removed = 0;
     for (const std::vector<size_t>& members : mergeGroups(lines)) {
@@ -636,8 +659,8 @@ int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& contex
                                 const QDate& today, bool vatOnGross)
 {
     const QString company = context.companyCode;
-    readHeader(uow, company, invoiceKey);
-    std::vector<RowValues> lines = readLines(uow, company, invoiceKey);
+    readHeader(uow, invoiceTables(), company, invoiceKey);
+    std::vector<RowValues> lines = readLines(uow, invoiceTables(), company, invoiceKey);
     const int changed = applyGroupDiscount(lines, group, rate, lineRulesOf(settings, today, vatOnGross));
     for (RowValues& line : lines) {
         if (line.text(QStringLiteral("GRUPKODU")) != group)

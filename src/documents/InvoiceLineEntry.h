@@ -4,6 +4,7 @@
 #include "documents/InvoicePosting.h"
 #include "foundation/RowValues.h"
 #include "documents/DocumentSettings.h"
+#include "documents/DocumentTables.h"
 #include "foundation/SignInContext.h"
 #include "foundation/db/Database.h"
 
@@ -57,19 +58,23 @@ struct HeaderTotals {
     HeaderSummary summary;
 };
 HeaderTotals recomputeInvoiceTotals(db::UnitOfWork& uow, const QString& company, qint64 key);
+// The same for any document with lines (an invoice, a waybill) by its tables.
+HeaderTotals recomputeDocumentTotals(db::UnitOfWork& uow, const DocumentTables& tables, const QString& company, qint64 key);
 
 // ---- a new line
 
 // The line limit (parameter 41 > 0, not for "ALIM FATURASI"): refuses "Bu Faturaya " + limit +
 // " Kalem Malzemeden Fazla Giriş Yapamazsınız" when the invoice already has that many lines.
-void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType, int existingLines);
+// A waybill (`tables`) refuses with "Bu İrsaliyeye ..." and lets "ALIM İRSALİYESİ" through.
+void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType, int existingLines,
+                    const DocumentTables& tables = invoiceTables());
 
 // A new line's values: the header's number, date, account, key and type, the company, user
 // and today; the header's general discount and VAT rate; zero second discount, multipliers and
 // special total; rates 1; due dates today; due days from the account; GUNVADEORANI from
 // parameter 57. No key yet: storeLine takes it from the generator when the line is first stored.
 RowValues newLineValues(const RowValues& header, const AccountTerms& account, const DocumentSettings& settings,
-                        const SignInContext& context, const QDate& today);
+                        const SignInContext& context, const QDate& today, const DocumentTables& tables = invoiceTables());
 
 // ---- finding the item
 
@@ -113,7 +118,7 @@ double availableForLine(db::UnitOfWork& uow, const QString& company, qint64 invo
 // Fiyatın (q) Altında" / "... üstünde", or nothing.
 std::optional<QString> previousPriceMessage(db::UnitOfWork& uow, const QString& company, const QString& account,
                                             qint64 invoiceKey, const RowValues& line, PreviousPriceCheck check,
-                                            const QString& priceFormat);
+                                            const QString& priceFormat, const DocumentTables& tables = invoiceTables());
 
 struct StoredLine {
     RowValues line;            // as stored (KAYITNO included), computed
@@ -121,7 +126,7 @@ struct StoredLine {
     HeaderTotals totals;       // the header recomputed after the line
 };
 
-// Stores a line of a saved header (FATURAHAREKETI): the line checks in their order (a currency
+// Stores a line of a saved header (the lines table of `tables`: FATURAHAREKETI, IRSALIYEHAREKETI): the line checks in their order (a currency
 // rate above 0, quantity,
 // price when zero prices are refused, stock not below zero when that is refused, using the item's
 // own available stock, item code; refusals throw), the warnings, the stamp, the line computation
@@ -133,7 +138,8 @@ struct StoredLine {
 // "%100 İsk Yapılınca Tutardan KDv Hesapla" box.
 StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
                      const DocumentSettings& settings, const QString& replacedItem, const QDate& today,
-                     bool vatOnGross = false, const std::optional<std::vector<RowValues>>& otherLines = std::nullopt);
+                     bool vatOnGross = false, const std::optional<std::vector<RowValues>>& otherLines = std::nullopt,
+                     const DocumentTables& tables = invoiceTables());
 
 // A line of a change held on the screen (a saved invoice between the two presses of
 // "Değiştir"): the same checks, warnings and computation as storeLine, reading only; nothing is
@@ -141,10 +147,11 @@ StoredLine storeLine(db::UnitOfWork& uow, const SignInContext& context, const Ro
 // and not be cancelled. The line keeps its KAYITNO (none for a line new in the change).
 StoredLine draftLine(db::UnitOfWork& uow, const SignInContext& context, const RowValues& header, RowValues line,
                      const DocumentSettings& settings, const QDate& today, bool vatOnGross,
-                     const std::vector<RowValues>& otherLines);
+                     const std::vector<RowValues>& otherLines, const DocumentTables& tables = invoiceTables());
 
 // Deletes stored lines of the invoice and recomputes the header totals.
-HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys);
+HeaderTotals deleteLines(db::UnitOfWork& uow, const QString& company, qint64 invoiceKey, const QList<qint64>& lineKeys,
+                         const DocumentTables& tables = invoiceTables());
 
 // ---- commands on the current line
 

@@ -1,5 +1,7 @@
 #include "documents/InvoicePosting.h"
 
+#include "documents/CollectiveInvoice.h"
+#include "documents/DocumentPosting.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -15,62 +17,8 @@ namespace prg::documents {
 namespace {
 
 const QString kHeaderTable = QStringLiteral("FATURA");
-const QString kLineTable = QStringLiteral("FATURAHAREKETI");
 
 QDateTime dayStart(const QDate& d) { return d.isValid() ? d.startOfDay() : QDateTime(); }
-
-// Values the posting writes again compare equal to what is stored: a number read back from a
-// DOUBLE PRECISION column is the double that was written.
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    const bool aEmpty = !a.isValid() || a.isNull();
-    const bool bEmpty = !b.isValid() || b.isNull();
-    if (aEmpty || bEmpty)
-        return aEmpty == bEmpty;
-    const auto isNumber = [](const QVariant& v) {
-        const int t = v.typeId();
-        return t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Float;
-    };
-    if (isNumber(a) && isNumber(b))
-        return a.toDouble() == b.toDouble();
-    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate ||
-        b.typeId() == QMetaType::QDate)
-        return a.toDateTime() == b.toDateTime();
-    return a.toString() == b.toString();
-}
-
-// The columns of `line` that differ from `stored`, with the key.
-RowValues changedColumns(const RowValues& stored, const RowValues& line)
-{
-    RowValues out(kLineTable);
-    for (const auto& [column, value] : line.items())
-        if (!stored.contains(column) || !sameValue(stored.value(column), value))
-            out.set(column, value);
-    if (!out.isEmpty())
-        out.set(QStringLiteral("KAYITNO"), line.value(QStringLiteral("KAYITNO")));
-    return out;
-}
-
-// The item's own stock from its movements, and what this invoice's own rows moved of it.
-const QString kAvailableStock = QStringLiteral(
-    "execute block (co varchar(10) = ?, items varchar(8000) = ?, sep char(1) = ?, ks varchar(25) = ?, sk varchar(15) = ?) "
-    "returns (code varchar(25), opening double precision, gin double precision, gout double precision, "
-    "ownin double precision, ownout double precision) "
-    "as declare p integer; "
-    "begin "
-    "  while (char_length(items) > 0) do begin "
-    "    p = position(sep in items); "
-    "    code = substring(items from 1 for p - 1); "
-    "    items = substring(items from p + 1); "
-    "    opening = 0; "
-    "    select first 1 coalesce(STOKACILISMIKTARI, 0) from STOK where STOKNO = :code and SIRKETKODU = :co into :opening; "
-    "    select coalesce(sum(GIRISMIKTAR), 0), coalesce(sum(CIKISMIKTAR), 0) from STOKHAREKETI "
-    "      where STOKNO = :code and SIRKETKODU = :co into :gin, :gout; "
-    "    select coalesce(sum(GIRISMIKTAR), 0), coalesce(sum(CIKISMIKTAR), 0) from STOKHAREKETI "
-    "      where STOKNO = :code and SIRKETKODU = :co and STOKHAREKETKODU = :ks and ISLEMCINSI = :sk into :ownin, :ownout; "
-    "    suspend; "
-    "  end "
-    "end");
 
 // Each line's TL unit price into its item's third purchase (1) or sale (2) price, in line order.
 const QString kPricesToCards = QStringLiteral(
@@ -104,45 +52,48 @@ void checkInvoiceLine(const RowValues& line, bool debitSide, const DocumentSetti
 
 std::vector<ledger::StockEntry> invoiceStockEntries(const RowValues& h, const std::vector<RowValues>& lines)
 {
-    const bool debit = isDebitSide(h.text(QStringLiteral("FATURATURU")));
-    std::vector<ledger::StockEntry> out;
-    out.reserve(lines.size());
-    for (const RowValues& line : lines) {
-        ledger::StockEntry e;
-        e.item = line.text(QStringLiteral("STOKKODU"));
-        e.itemName = line.text(QStringLiteral("STOKADI"));
-        e.brand = line.text(QStringLiteral("MARKA"));
-        e.account = h.text(QStringLiteral("CARIKOD"));
-        e.accountTitle = h.text(QStringLiteral("CARIUNVAN"));
-        e.documentNo = h.text(QStringLiteral("FATURANO"));
-        e.date = h.value(QStringLiteral("FATURATARIHI"));
-        e.issue = debit;
-        e.quantity = line.number(QStringLiteral("MIKTAR"));
-        e.unitPrice = line.number(QStringLiteral("BIRIMFIYATI"));
-        e.amount = line.number(QStringLiteral("TOPLAMTUTAR"));
-        e.explanation = h.text(QStringLiteral("FATURATURU"));
-        for (const char* c : {"ISKONTOORANI", "ISKONTOTUTARI", "KDVORANI", "KDVTUTARI", "TUTAR", "DOVIZKURU", "MIKTAR2",
-                              "IKINCIBIRIM", "BIRIMCARPANI", "PARABIRIMI", "GRUPKODU", "URETICI", "OZELALAN", "DEPOKODU",
-                              "OZELCARPAN1", "OZELCARPAN2", "OZELCARPAN3", "OZELTOPLAM"})
-            e.line.set(QString::fromLatin1(c), line.value(QString::fromLatin1(c)));
-        out.push_back(std::move(e));
-    }
-    return out;
+    return documentStockEntries(invoiceTables(), h, lines);
+}
+
+MoneyRules MoneyRules::ofInvoice(const DocumentSettings& settings)
+{
+    MoneyRules r;
+    r.alwaysTl = settings.alwaysTl;
+    r.perCurrency = settings.perCurrency;
+    return r;
+}
+
+MoneyRules MoneyRules::ofCounterSale(const DocumentSettings& settings)
+{
+    MoneyRules r = ofInvoice(settings);
+    r.typeAsExplanation = true;
+    r.dueOnDocumentDate = true;
+    r.bankCurrencyAsIs = true;
+    r.bankNumberIsDocumentNo = true;
+    return r;
 }
 
 InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& h, const std::vector<CurrencyTotal>& totals,
                                         const DocumentSettings& settings, const std::optional<BankAccount>& bank,
                                         bool counterSale)
 {
+    return documentMoneyEntries(h, totals, counterSale ? MoneyRules::ofCounterSale(settings) : MoneyRules::ofInvoice(settings),
+                                bank);
+}
+
+InvoiceMoneyEntries documentMoneyEntries(const RowValues& h, const std::vector<CurrencyTotal>& totals, const MoneyRules& rules,
+                                         const std::optional<BankAccount>& bank)
+{
     const QString type = h.text(QStringLiteral("FATURATURU"));
     const QString kind = h.text(QStringLiteral("ACIKKAPALI"));
     const bool debit = isDebitSide(type);
     const ledger::Side side = debit ? ledger::Side::Debit : ledger::Side::Credit;
     const double grand = h.number(QStringLiteral("GENELTOPLAM"));
-    const bool tl = settings.alwaysTl;
+    const bool tl = rules.alwaysTl;
     const QString singleCurrency = (!tl && totals.size() == 1) ? totals.front().currency : QStringLiteral("TL");
-    const bool perCurrency =
-        settings.perCurrency && !totals.empty() && roundMoney(totals.front().currencyTotal) == roundMoney(grand);
+    const bool perCurrency = rules.perCurrency && !totals.empty() &&
+                             (!rules.perCurrencyOnlyWhenFirstIsGrand ||
+                              roundMoney(totals.front().currencyTotal) == roundMoney(grand));
     const QString paidNote = type + QStringLiteral(" ve Kapalı Fatura");
 
     // Each row kind once per currency total in per-currency mode, otherwise once.
@@ -160,27 +111,34 @@ InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& h, const std::vector<Cu
     base.documentNo = h.text(QStringLiteral("FATURANO"));
     base.date = h.value(QStringLiteral("FATURATARIHI"));
     // The due date the invoice shows, or its date when it shows none (a counter sale: its date).
-    base.due = !counterSale && dayOf(h, QStringLiteral("VADETARIHI")).isValid() ? h.value(QStringLiteral("VADETARIHI")) : base.date;
+    base.due = !rules.dueOnDocumentDate && dayOf(h, QStringLiteral("VADETARIHI")).isValid() ? h.value(QStringLiteral("VADETARIHI")) : base.date;
     base.explanation = h.text(QStringLiteral("ACIKLAMA"));
     base.special2 = h.text(QStringLiteral("OZELKOD"));
 
     InvoiceMoneyEntries out;
+    // The invoice's type goes beside its explanation, or in its place.
+    const auto describe = [&](ledger::AccountEntry& e, const QString& typeText) {
+        if (rules.typeAsExplanation) {
+            e.explanation = typeText;
+            e.note = base.explanation;
+        } else {
+            e.note = typeText;
+        }
+    };
     forEachAmount([&](double amount, const QString& currency) {
         ledger::AccountEntry e = base;
         e.kind = QStringLiteral("Fatura");
-        e.note = kind == kPaidCash ? paidNote : type;
+        describe(e, kind == kPaidCash ? paidNote : type);
         e.side = side;
         e.amount = amount;
         e.currency = currency;
-        if (counterSale)
-            std::swap(e.explanation, e.note);
         out.account.push_back(e);
     });
     if (kind == kCard && bank) {
-        const QString currency = !counterSale && debit && (tl || bank->currency.trimmed().isEmpty()) ? QStringLiteral("TL")
+        const QString currency = !rules.bankCurrencyAsIs && debit && (tl || bank->currency.trimmed().isEmpty()) ? QStringLiteral("TL")
                                                                                                       : bank->currency;
         ledger::BankEntry b;
-        b.documentNo = counterSale ? h.text(QStringLiteral("FATURANO")) : QStringLiteral("F-") + h.text(QStringLiteral("KAYITNO"));
+        b.documentNo = rules.bankNumberIsDocumentNo ? h.text(QStringLiteral("FATURANO")) : QStringLiteral("F-") + h.text(QStringLiteral("KAYITNO"));
         b.date = dayStart(dayOf(h, QStringLiteral("FATURATARIHI")));
         b.due = h.value(QStringLiteral("VADETARIHI"));
         b.bankCode = bank->code;
@@ -218,12 +176,10 @@ InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& h, const std::vector<Cu
         forEachAmount([&](double amount, const QString& currency) {
             ledger::AccountEntry e = base;
             e.kind = QStringLiteral("Nakit");
-            e.note = paidNote;
+            describe(e, paidNote);
             e.side = ledger::opposite(side);
             e.amount = amount;
             e.currency = currency;
-            if (counterSale)
-                std::swap(e.explanation, e.note);
             out.account.push_back(e);
         });
     }
@@ -233,6 +189,21 @@ InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& h, const std::vector<Cu
 bool invoiceMovesStock(const RowValues& header, const DocumentSettings& settings)
 {
     return settings.postMovements && header.text(QStringLiteral("ACIKLAMA")).trimmed() != kCollectiveWaybill;
+}
+
+bool linkedWaybillMovedGoods(db::UnitOfWork& uow, const QString& company, const RowValues& header)
+{
+    const QDate date = dayOf(header, QStringLiteral("IRSALIYETARIHI"));
+    if (isBlank(header, QStringLiteral("IRSALIYEO")) || !date.isValid())
+        return false;
+    return uow
+        .first(QStringLiteral("select first 1 1 from IRSALIYE w where w.SIRKETKODU = ? and w.IRSALIYEO = ? and w.CARIKOD = ? "
+                              "and w.IRSALIYETARIHI >= ? and w.IRSALIYETARIHI < ? and w.EVRAKCINSI = ? and w.IRSALIYEDURUMU = ? "
+                              "and exists (select 1 from STOKHAREKETI s where s.STOKHAREKETKODU = cast(w.KAYITNO as varchar(25)) "
+                              "and s.ISLEMCINSI = ? and s.SIRKETKODU = w.SIRKETKODU)"),
+               {company, header.text(QStringLiteral("IRSALIYEO")), header.text(QStringLiteral("CARIKOD")), date.startOfDay(),
+                date.addDays(1).startOfDay(), QStringLiteral("IRSLY"), QStringLiteral("ESKİ İRSALİYE"), ledger::kStockKindWaybill})
+        .has_value();
 }
 
 // ---------------------------------------------------------------- posting
@@ -247,37 +218,11 @@ InvoicePosting::InvoicePosting(db::UnitOfWork& uow, QString company, QString use
     m_settings.lineRules.today = m_today;
 }
 
-RowValues InvoicePosting::lockAndRead(qint64 key)
-{
-    // The first statement of every command on an invoice: a second user working on the same
-    // invoice now gets a lock conflict at once, and what is read is what this unit will change.
-    const std::optional<db::Row> row =
-        m_uow.first(QStringLiteral("select * from FATURA where KAYITNO = ? and SIRKETKODU = ? with lock"), {key, m_company});
-    if (!row)
-        throw Refusal(QStringLiteral("Fatura bulunamadı."));
-    return RowValues(*row);
-}
-
-std::vector<RowValues> InvoicePosting::readLines(qint64 key)
-{
-    std::vector<RowValues> lines;
-    m_uow.forEach(QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
-                  {key, m_company}, [&](const db::Row& r) { lines.emplace_back(r); });
-    return lines;
-}
+RowValues InvoicePosting::lockAndRead(qint64 key) { return lockDocument(m_uow, m_company, invoiceTables(), key); }
 
 std::map<QString, double> InvoicePosting::availableStock(const QStringList& itemCodes, qint64 invoiceKey)
 {
-    std::map<QString, double> out;
-    for (const QString& chunk : ledger::codeChunks(itemCodes)) {
-        for (const db::Row& r : m_uow.query(kAvailableStock, {m_company, chunk, ledger::codeSeparator(), QString::number(invoiceKey),
-                                                              ledger::kStockKindInvoice})) {
-            // Rows of this invoice are written again by the posting: they do not count against it.
-            const double remaining = r.number(u"OPENING") + r.number(u"GIN") - r.number(u"GOUT");
-            out[r.text(u"CODE")] = remaining - r.number(u"OWNIN") + r.number(u"OWNOUT");
-        }
-    }
-    return out;
+    return documents::availableStock(m_uow, m_company, invoiceTables(), itemCodes, invoiceKey);
 }
 
 double InvoicePosting::availableStock(const QString& itemCode, qint64 invoiceKey)
@@ -285,30 +230,6 @@ double InvoicePosting::availableStock(const QString& itemCode, qint64 invoiceKey
     const std::map<QString, double> all = availableStock(QStringList{itemCode}, invoiceKey);
     const auto found = all.find(itemCode.trimmed());
     return found == all.end() ? 0.0 : found->second;
-}
-
-void InvoicePosting::checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key, bool movesStock)
-{
-    const bool debit = isDebitSide(header.text(QStringLiteral("FATURATURU")));
-    const bool checkStock = movesStock && debit && m_settings.refuseNegativeStock;
-    // What each item may still give: its own current stock, less what the lines before this
-    // one take of it.
-    std::map<QString, double> available;
-    if (checkStock) {
-        QStringList items;
-        for (const RowValues& line : lines)
-            items << line.text(QStringLiteral("STOKKODU"));
-        available = availableStock(items, key);
-    }
-    for (const RowValues& line : lines) {
-        const QString item = line.text(QStringLiteral("STOKKODU")).trimmed();
-        std::optional<double> left;
-        if (checkStock && !item.isEmpty()) {
-            left = available[item];
-            available[item] -= line.number(QStringLiteral("MIKTAR"));
-        }
-        checkInvoiceLine(line, debit, m_settings, left);
-    }
 }
 
 void InvoicePosting::checkCreditLimit(const RowValues& header, qint64 key, const PostingOptions& options)
@@ -343,34 +264,6 @@ std::optional<BankAccount> InvoicePosting::previousBank(qint64 key)
     if (!r || r->text(u"BANKAKODU").trimmed().isEmpty())
         return std::nullopt;
     return BankAccount{r->text(u"BANKAKODU"), r->text(u"BANKAADI"), r->text(u"PARABIRIMI")};
-}
-
-void InvoicePosting::replaceLines(qint64 key, std::vector<RowValues>& lines)
-{
-    // The stored lines give way to the screen's: stored lines keep their keys, new ones take keys
-    // reserved in one request, and all of them go in one batch.
-    m_uow.execute(QStringLiteral("delete from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
-    int newLines = 0;
-    for (const RowValues& line : lines)
-        if (line.value(QStringLiteral("KAYITNO")).toLongLong() <= 0)
-            ++newLines;
-    qint64 next = newLines > 0 ? m_uow.reserveKeys(QStringLiteral("AUTOINCFATURAHAREKETI"), newLines) : 0;
-    const schema::TableDef* t = schema::findTable(kLineTable);
-    QStringList columns;
-    for (const schema::ColumnDef& c : t->columns)
-        columns << schema::qstr(c.name);
-    RowBatch batch(m_uow, kLineTable, columns);
-    for (RowValues& line : lines) {
-        if (line.value(QStringLiteral("KAYITNO")).toLongLong() <= 0)
-            line.set(QStringLiteral("KAYITNO"), next++);
-        line.set(QStringLiteral("SIRKETKODU"), m_company);
-        RowValues row(kLineTable);
-        for (const auto& [column, value] : line.items())
-            if (schema::isColumnOf(kLineTable, column))
-                row.set(column, value);
-        batch.add(row);
-    }
-    batch.flush();
 }
 
 void InvoicePosting::writePricesToCards(qint64 key, const QString& type)
@@ -439,12 +332,8 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     RowValues header = lockAndRead(key);
     if (options.headerEdits.contains(QStringLiteral("ACIKLAMA")))
         checkExplanationChange(header.text(QStringLiteral("ACIKLAMA")), options.headerEdits.text(QStringLiteral("ACIKLAMA")));
-    for (const auto& [column, value] : options.headerEdits.items()) {
-        static const QStringList own{QStringLiteral("KAYITNO"), QStringLiteral("SIRKETKODU"), QStringLiteral("FATURADURUMU"),
-                                     QStringLiteral("EVRAKCINSI"), QStringLiteral("EVRAKKAYITNO")};
-        if (!own.contains(column))
-            header.set(column, value);
-    }
+    checkCollectiveLink(header, options.headerEdits);
+    applyHeaderEdits(header, options.headerEdits, invoiceTables());
     const QString type = header.text(QStringLiteral("FATURATURU"));
     const QString kind = header.text(QStringLiteral("ACIKKAPALI"));
     if (!invoiceTypes().contains(type) || (options.counterSale && type != kSalesInvoice))
@@ -457,7 +346,10 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
         throw Refusal(QStringLiteral("Carı Kod Boş Olamaz.Lütfen Carı Kart Seciniz"));
     const bool debit = isDebitSide(type);
     const bool collective = header.text(QStringLiteral("ACIKLAMA")).trimmed() == kCollectiveWaybill;
-    const bool moveStock = options.counterSale || invoiceMovesStock(header, m_settings);
+    // Goods a waybill of the waybill screen already moved do not move again with the invoice; a
+    // counter sale names no waybill and always moves its goods.
+    const bool linked = !options.counterSale && !collective && linkedWaybillMovedGoods(m_uow, m_company, header);
+    const bool moveStock = options.counterSale || (invoiceMovesStock(header, m_settings) && !linked);
 
     std::optional<BankAccount> bank;
     if (kind == kCard) {
@@ -467,28 +359,13 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     }
 
     const bool draft = options.lines.has_value();
-    std::vector<RowValues> lines = draft ? *options.lines : readLines(key);
-    checkLines(header, lines, key, moveStock);
+    std::vector<RowValues> lines = draft ? *options.lines : readDocumentLines(m_uow, m_company, invoiceTables(), key);
+    checkDocumentLines(m_uow, m_company, invoiceTables(), m_settings, header, lines, key, moveStock);
 
     // The lines as they will be stored, and the totals they give: every line is computed again,
     // so that the header, the currency totals and the due dates always agree with the lines.
-    std::vector<RowValues> changedLines;
-    for (RowValues& line : lines) {
-        const RowValues stored = line;
-        computeLine(line, m_settings.lineRules);
-        for (const char* c : {"FATURANO", "FATURATARIHI", "CARIKOD", "FATURATURU"})
-            line.set(QString::fromLatin1(c), header.value(QString::fromLatin1(c)));
-        line.set(QStringLiteral("FATURAKAYITNO"), key);
-        if (!dayOf(line, QStringLiteral("VADETARIHI")).isValid())
-            line.set(QStringLiteral("VADETARIHI"), header.value(QStringLiteral("IRSALIYETARIHI")));
-        line.set(QStringLiteral("KULLANICI"), m_user);
-        line.set(QStringLiteral("DEGISTIRMETARIHI"), dayStart(m_today));
-        if (!draft) {
-            RowValues changed = changedColumns(stored, line);
-            if (!changed.isEmpty())
-                changedLines.push_back(std::move(changed));
-        }
-    }
+    const std::vector<RowValues> changedLines =
+        preparePostedLines(invoiceTables(), header, lines, key, m_settings.lineRules, m_user, m_today, draft);
     computeHeader(header, lines);
     checkCreditLimit(header, key, options);
 
@@ -496,30 +373,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     ledger::Ledger ledger(m_uow, m_company, ledger::Stamp{m_user, m_today});
     const ledger::Link link = invoiceLink(key);
     ledger.removeDocumentRows(link);
-    if (draft)
-        replaceLines(key, lines);
-    else if (!changedLines.empty()) {
-        QSet<QString> columns;
-        for (const RowValues& line : changedLines)
-            for (const QString& c : line.columns())
-                columns.insert(c);
-        columns.remove(QStringLiteral("KAYITNO"));
-        const QStringList list(columns.begin(), columns.end());
-        RowBatch batch = RowBatch::updates(m_uow, kLineTable, list);
-        for (const RowValues& line : changedLines) {
-            // Every listed column of every changed line: its computed value, the others as stored.
-            RowValues full(kLineTable);
-            const RowValues* computed = nullptr;
-            for (const RowValues& l : lines)
-                if (l.value(QStringLiteral("KAYITNO")) == line.value(QStringLiteral("KAYITNO")))
-                    computed = &l;
-            for (const QString& c : list)
-                full.set(c, computed ? computed->value(c) : line.value(c));
-            full.set(QStringLiteral("KAYITNO"), line.value(QStringLiteral("KAYITNO")));
-            batch.add(full);
-        }
-        batch.flush();
-    }
+    writePostedLines(m_uow, m_company, invoiceTables(), key, lines, changedLines, draft);
 
     const std::vector<CurrencyTotal> totals = currencyTotals(lines);
     for (const CurrencyTotal& t : totals)
@@ -533,21 +387,8 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
 
     // Due dates: the amount-weighted average of the lines' own due dates, taken from the lines
     // themselves whether or not stock rows are written.
-    {
-        const bool salesAverage = !options.manualDueDate && (!debit || m_settings.salesDueDates);
-        const bool purchaseAverage = debit ? m_settings.purchaseDueDates : !options.manualDueDate;
-        if (salesAverage) {
-            if (const std::optional<QDate> d = averageDueDate(lines, m_today, false))
-                header.set(QStringLiteral("VADETARIHI"), dayStart(*d));
-        }
-        if (purchaseAverage)
-            header.set(QStringLiteral("ALIMVADETARIHI"), dayStart(averageDueDate(lines, m_today, true).value_or(m_today)));
-        if (salesAverage || purchaseAverage) {
-            const QDate due = dayOf(header, QStringLiteral("VADETARIHI"));
-            const QDate purchaseDue = dayOf(header, QStringLiteral("ALIMVADETARIHI"));
-            header.set(QStringLiteral("VADEGUNFARKI"), (due.isValid() && purchaseDue.isValid()) ? double(purchaseDue.daysTo(due)) : 0.0);
-        }
-    }
+    applyAverageDueDates(header, lines, debit, options.manualDueDate, m_settings.salesDueDates, m_settings.purchaseDueDates,
+                         m_today);
     updateRow(m_uow, kHeaderTable, header);
 
     PostingResult result;
@@ -569,7 +410,7 @@ PostingResult InvoicePosting::post(qint64 key, const PostingOptions& options)
     const std::map<QString, ledger::CardBalance> balances = ledger.finish();
     if (const auto found = balances.find(header.text(QStringLiteral("CARIKOD")).trimmed()); found != balances.end())
         result.balance = found->second;
-    if (header.text(QStringLiteral("IRSALIYEOLUSTUR")) == QLatin1String("E") && !collective && !options.counterSale)
+    if (header.text(QStringLiteral("IRSALIYEOLUSTUR")) == QLatin1String("E") && !collective && !linked && !options.counterSale)
         result.wroteWaybill = writeWaybill(header, lines);
     result.header = std::move(header);
     return result;
@@ -629,6 +470,8 @@ void InvoicePosting::cancel(qint64 key)
     m_uow.execute(QStringLiteral("update FATURA set FATURADURUMU = ?, DEGISTIRMETARIHI = ?, KULLANICI = ? "
                                  "where KAYITNO = ? and SIRKETKODU = ?"),
                   {kCancelled, dayStart(m_today), m_user, key, m_company});
+    // Waybills collected into a cancelled invoice are not invoiced any more.
+    releaseCollectedWaybills(m_uow, m_company, header, m_user, m_today);
     ledger.touchAccount(header.text(QStringLiteral("CARIKOD")));
     ledger.finish();
 }
@@ -642,6 +485,12 @@ void InvoicePosting::abandonNew(qint64 key)
     ledger.removeDocumentRows(invoiceLink(key));
     m_uow.execute(QStringLiteral("delete from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
     m_uow.execute(QStringLiteral("delete from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, m_company});
+    // Waybills collected into it are free to be invoiced again; its collection note goes with it.
+    if (header.text(QStringLiteral("ACIKLAMA")).trimmed() == kCollectiveWaybill) {
+        releaseCollectedWaybills(m_uow, m_company, header, m_user, m_today);
+        m_uow.execute(QStringLiteral("delete from ACIKLAMALAR where EVRAKKAYITNO = ? and EVRAKTURU = ? and KULLANICI = ?"),
+                      {key, collectivetexts::kNoteKind, collectivetexts::kNoteUser});
+    }
     ledger.touchAccount(header.text(QStringLiteral("CARIKOD")));
     ledger.finish();
 }

@@ -86,9 +86,33 @@ InvoiceMoneyEntries invoiceMoneyEntries(const RowValues& header, const std::vect
                                         const DocumentSettings& settings, const std::optional<BankAccount>& bank,
                                         bool counterSale = false);
 
+// How the money rows of an invoice are written: the invoice's own posting takes them from the
+// invoice settings; an invoice made from a waybill writes them in "TL" (or once per currency
+// total with the waybill's per-currency setting) and names its type as the rows' explanation.
+struct MoneyRules {
+    bool alwaysTl = false;           // every row in "TL" (otherwise the lines' one currency, if one)
+    bool perCurrency = false;        // once per currency total ...
+    bool perCurrencyOnlyWhenFirstIsGrand = true; // ... when the first currency total is the grand total
+    bool typeAsExplanation = false;  // ACIKLAMA the type (and EKACIKLAMA the explanation), not the other way
+    bool dueOnDocumentDate = false;  // the account rows fall due on the document's date, whatever it shows
+    bool bankCurrencyAsIs = false;   // the bank and "Havale" rows in the bank account's currency as it is
+    bool bankNumberIsDocumentNo = false; // the bank row carries the document's number, not "F-" + key
+    static MoneyRules ofInvoice(const DocumentSettings& settings);
+    // A counter sale's: the invoice's, with the type as the explanation, due on the document's date,
+    // the bank row numbered and in currency as invoiceMoneyEntries says.
+    static MoneyRules ofCounterSale(const DocumentSettings& settings);
+};
+InvoiceMoneyEntries documentMoneyEntries(const RowValues& header, const std::vector<CurrencyTotal>& totals,
+                                         const MoneyRules& rules, const std::optional<BankAccount>& bank);
+
 // Whether an invoice writes stock movements: the settings' switch, and not for an invoice of
 // several waybills ("TOPLU İRSALİYE"), whose goods the waybills already moved.
 bool invoiceMovesStock(const RowValues& header, const DocumentSettings& settings);
+
+// Whether the waybill an invoice names (its waybill number, date and account) is a posted waybill
+// of the waybill screen that moved the goods: the invoice then moves none of its own and writes
+// no waybill of its own, so that the goods move once.
+bool linkedWaybillMovedGoods(db::UnitOfWork& uow, const QString& company, const RowValues& header);
 
 // What the first press of "Değiştir" found: whether the invoice's waybill will be written
 // again when the change is saved (the screen sets IRSALIYEOLUSTUR to "E"), and whether a
@@ -141,12 +165,9 @@ public:
     RowValues lockAndRead(qint64 key);
 
 private:
-    std::vector<RowValues> readLines(qint64 key);
-    void checkLines(const RowValues& header, const std::vector<RowValues>& lines, qint64 key, bool movesStock);
     std::optional<BankAccount> previousBank(qint64 key);
     bool writeWaybill(const RowValues& header, const std::vector<RowValues>& lines);
     void writePricesToCards(qint64 key, const QString& type);
-    void replaceLines(qint64 key, std::vector<RowValues>& lines);
 
     db::UnitOfWork& m_uow;
     QString m_company;

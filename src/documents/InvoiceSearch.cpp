@@ -47,4 +47,32 @@ LookupQuery invoiceSearchQuery(const QString& company, const QString& entry, con
     return q;
 }
 
+const QStringList& waybillSearchEntries()
+{
+    static const QStringList entries{
+        QStringLiteral("irsaliyeo"),     QStringLiteral("irsaliyetarihi"), QStringLiteral("carikod"),
+        QStringLiteral("cariunvan"),     QStringLiteral("irsaliyeturu"),   QStringLiteral("Aciklama"),
+        QStringLiteral("Ozelkod"),       QStringLiteral("faturano"),       QStringLiteral("faturatarihi"),
+        QStringLiteral("Iskontoorani"),  QStringLiteral("Iskontotutari"),  QStringLiteral("Kdvorani"),
+        QStringLiteral("Kdvtutari"),     QStringLiteral("Malzemetutari"),  QStringLiteral("Geneltoplam"),
+        QStringLiteral("Acikkapali"),    QStringLiteral("irsaliyedurumu"), QStringLiteral("Degistirmetarihi"),
+        QStringLiteral("Vdairesi"),      QStringLiteral("Vno")};
+    return entries;
+}
+
+LookupQuery waybillSearchQuery(const QString& company, const QString& entry, const QString& typed, bool contains)
+{
+    const QString table = QStringLiteral("IRSALIYE");
+    LookupQuery q;
+    q.sql = QStringLiteral("select * from IRSALIYE where SIRKETKODU = ?");
+    q.params = {sqlQuote(company)};
+    q.orderBy = QStringLiteral("KAYITNO");
+    if (typed.isEmpty())
+        return q;
+    q.searchColumn = searchColumnOf(table, waybillSearchEntries(), entry);
+    q.sql += searchCondition(table, q.searchColumn, typed, contains, LikePattern::Upper, q.params);
+    q.orderBy = q.searchColumn;
+    return q;
+}
+
 } // namespace prg::documents

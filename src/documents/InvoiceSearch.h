@@ -21,4 +21,10 @@ inline const QString kInvoiceSearchDefaultColumn = QStringLiteral("faturano");
 // keeps the key order. A Refusal names an entry that is not offered.
 LookupQuery invoiceSearchQuery(const QString& company, const QString& entry, const QString& typed, bool contains);
 
+// The waybill search "İrsaliye Arama": the same over the company's waybills (IRSALIYE) with its
+// own entries; a typed text reads the list in the chosen column's order.
+const QStringList& waybillSearchEntries();
+inline const QString kWaybillSearchDefaultColumn = QStringLiteral("irsaliyeo");
+LookupQuery waybillSearchQuery(const QString& company, const QString& entry, const QString& typed, bool contains);
+
 } // namespace prg::documents

@@ -1,6 +1,7 @@
 #include "foundation/Numbers.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -208,6 +209,18 @@ std::optional<double> parseNumber(const QString& text)
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+std::optional<double> parseShownNumber(const QString& text, const QString& mask)
+{
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
+    const QString trimmed = text.trimmed();
+    if (grouped.match(trimmed).hasMatch() && formatNumber(1234567.0, mask).contains(QLatin1Char('.'))) {
+        QString plain = trimmed;
+        plain.remove(QLatin1Char('.'));
+        return parseNumber(plain);
+    }
+    return parseNumber(text);
 }
 
 QString formatDate(const QDateTime& value, const QString& mask)

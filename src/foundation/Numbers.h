@@ -35,6 +35,12 @@ QString formatSum(const QVariant& sum, const QString& mask = QStringLiteral("#,#
 // an empty text is 0. Returns nothing for text that is not a number.
 std::optional<double> parseNumber(const QString& text);
 
+// Reads a number a field shows by its display mask, or one typed into it: as parseNumber,
+// except that under a mask that groups thousands, dots that group digits by three are
+// thousands signs ("1.234" is a thousand by "#,###", where parseNumber would read one point
+// two three four; "1.5" stays one and a half).
+std::optional<double> parseShownNumber(const QString& text, const QString& mask);
+
 // Formats a date or date-time by a mask such as "DD.MM.YYYY" or "DD.MM.YYYY hh:nn"
 // (D day, M month, Y year, h hour, n minute, s second); an invalid date gives "".
 QString formatDate(const QDateTime& value, const QString& mask = QStringLiteral("DD.MM.YYYY"));

@@ -2,6 +2,7 @@
 
 #include "foundation/schema/SchemaCreate.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace prg {
@@ -11,6 +12,13 @@ OpenedDatabase openProgramDatabase(const Settings& settings)
     OpenedDatabase out;
     const db::ConnectionSettings conn = settings.connection();
     if (!conn.isRemote() && !QFileInfo::exists(conn.location)) {
+        // A database prg.ini places elsewhere exists already: missing, it is a typo or a share
+        // that is not mounted, and a new empty database there would hide the real books.
+        if (QDir::cleanPath(conn.location) != QDir::cleanPath(QDir(settings.folder()).absoluteFilePath(QStringLiteral("PRGVERI.GDB"))))
+            throw db::DbError(db::DbError::Kind::Usage,
+                              QStringLiteral("Veritabanı bulunamadı: %1\nprg.ini'deki konumu ve ağ paylaşımının bağlı olduğunu "
+                                             "denetleyiniz.")
+                                  .arg(conn.location));
         schema::createDatabase(conn);
         out.created = true;
     }

@@ -7,9 +7,10 @@
 
 namespace prg {
 
-// Opens the database the settings name. A local database file that does not exist yet is
-// created first with the whole schema and its first company, user and rights; a database on
-// a server is never created implicitly.
+// Opens the database the settings name. PRGVERI.GDB in the program folder is created first
+// with the whole schema and its first company, user and rights when it does not exist yet; a
+// missing database anywhere else (another path in prg.ini, a server) is never created
+// implicitly: DbError names the path.
 struct OpenedDatabase {
     std::unique_ptr<db::Database> database;
     bool created = false;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 // The rows a source writes into the five ledgers, as typed values. A source only describes its
 // entries; the ledger (ledger/Ledger.h) turns them into rows with the source's link, the
 // company and the user's stamp, fits every text to its column and writes them.
@@ -126,6 +128,17 @@ struct VoucherEntry {
     QVariant cashKey;      // KASAKODU
     Side side = Side::Debit;
     double amount = 0;
+};
+
+// The entries one source row calls for in the account, cash, bank and voucher ledgers (a cash or
+// bank row, a cheque, a note): what its posting adds, and what a book check expects of it.
+struct EntrySet {
+    std::vector<AccountEntry> account;
+    std::vector<CashEntry> cash;
+    std::vector<BankEntry> bank;
+    std::vector<VoucherEntry> voucher;
+
+    bool empty() const { return account.empty() && cash.empty() && bank.empty() && voucher.empty(); }
 };
 
 // The rows the entries become, without their keys (the writer takes them from the generators).

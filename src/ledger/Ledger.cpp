@@ -208,6 +208,18 @@ void Ledger::add(const Link& link, const VoucherEntry& e)
     m_rows[kVoucherTable].push_back(voucherRow(e, link, m_company, m_stamp));
 }
 
+void Ledger::add(const Link& link, const EntrySet& entries)
+{
+    for (const AccountEntry& e : entries.account)
+        add(link, e);
+    for (const CashEntry& e : entries.cash)
+        add(link, e);
+    for (const BankEntry& e : entries.bank)
+        add(link, e);
+    for (const VoucherEntry& e : entries.voucher)
+        add(link, e);
+}
+
 void Ledger::touchItem(const QString& item)
 {
     if (!item.trimmed().isEmpty())

@@ -78,6 +78,8 @@ public:
     void add(const Link& link, const BankEntry& entry);
     void add(const Link& link, const CurrencyTotal& total);
     void add(const Link& link, const VoucherEntry& entry);
+    // Every entry of the set, in the order of its ledgers.
+    void add(const Link& link, const EntrySet& entries);
 
     // Cards to recompute at finish() although no entry names them (an account a source moved
     // away from, an item whose rows another writer removed).

@@ -332,13 +332,37 @@ public:
     }
 
 private:
+    // Limits that keep the parser's and the evaluation's recursion within the stack: levels of
+    // parentheses, signs, NOT and function calls inside each other, and the tokens of one
+    // expression (a tree is never deeper than its tokens).
+    static constexpr int kMaxNesting = 64;
+    static constexpr int kMaxTokens = 1000;
+
+    // One level deeper for as long as it lives.
+    struct Nested {
+        explicit Nested(ExpressionParser& parser)
+            : p(parser)
+        {
+            if (++p.m_nesting > kMaxNesting)
+                p.fail(QStringLiteral("en çok %1 düzey iç içe yazılır").arg(kMaxNesting));
+        }
+        ~Nested() { --p.m_nesting; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        ExpressionParser& p;
+    };
+
     [[noreturn]] void fail(const QString& what) const
     {
-        throw ReportError(QStringLiteral("İfade hatası: %1 (%2. karakter): %3").arg(what).arg(m_tok.pos + 1).arg(m_text));
+        // A very long expression is shown by its beginning: the message must stay readable.
+        const QString shown = m_text.size() > 200 ? m_text.left(200) + QStringLiteral("…") : m_text;
+        throw ReportError(QStringLiteral("İfade hatası: %1 (%2. karakter): %3").arg(what).arg(m_tok.pos + 1).arg(shown));
     }
 
     void advance()
     {
+        if (++m_tokens > kMaxTokens)
+            fail(QStringLiteral("bir ifade en çok %1 öğeden oluşur").arg(kMaxTokens));
         const int n = int(m_text.size());
         while (m_pos < n && m_text[m_pos].isSpace())
             ++m_pos;
@@ -421,6 +445,7 @@ private:
 
     std::unique_ptr<Node> parseOr()
     {
+        const Nested level(*this);
         auto left = parseAnd();
         while (isKeyword("OR")) {
             advance();
@@ -442,6 +467,7 @@ private:
     std::unique_ptr<Node> parseNot()
     {
         if (isKeyword("NOT")) {
+            const Nested level(*this);
             advance();
             return std::make_unique<NotNode>(parseNot());
         }
@@ -507,10 +533,12 @@ private:
     std::unique_ptr<Node> parseUnary()
     {
         if (isSymbol("-")) {
+            const Nested level(*this);
             advance();
             return std::make_unique<NegateNode>(parseUnary());
         }
         if (isSymbol("+")) {
+            const Nested level(*this);
             advance();
             return parseUnary();
         }
@@ -683,6 +711,8 @@ private:
 
     QString m_text;
     int m_pos = 0;
+    int m_nesting = 0;
+    int m_tokens = 0;
     Token m_tok;
     Expression* m_expr = nullptr;
     AggregateNode* m_aggregate = nullptr;

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace prg::reporting {
 
 QString bandKindName(BandKind kind)
@@ -174,7 +176,7 @@ private:
         }
         bool ok = false;
         const double v = it->trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v)) // "nan" and "inf" read as numbers, and no measure is either
             fail(QStringLiteral("\"%1\" bir sayı olmalı (ondalık ayracı nokta): \"%2\"").arg(key, *it));
         return v;
     }
@@ -349,7 +351,7 @@ private:
             for (const QString& part : a.value(QStringLiteral("margins")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 bool ok = false;
                 m << part.toDouble(&ok);
-                if (!ok || m.last() < 0)
+                if (!ok || !std::isfinite(m.last()) || m.last() < 0)
                     fail(QStringLiteral("margins bir ya da dört sayı olmalı (sol üst sağ alt)"));
             }
             if (m.size() == 1)
@@ -359,10 +361,11 @@ private:
             else
                 fail(QStringLiteral("margins bir ya da dört sayı olmalı (sol üst sağ alt)"));
         }
-        p.columns = int(number(a, QStringLiteral("columns"), 1));
+        const double columns = number(a, QStringLiteral("columns"), 1);
         p.columnGap = number(a, QStringLiteral("columnGap"), 0);
-        if (p.columns < 1 || p.columns > 20)
+        if (columns < 1 || columns > 20)
             fail(QStringLiteral("columns 1 ile 20 arasında olmalı"));
+        p.columns = int(columns);
         const QSizeF s = p.size();
         if (p.margins.left() + p.margins.right() >= s.width() || p.margins.top() + p.margins.bottom() >= s.height())
             fail(QStringLiteral("kenar boşlukları sayfadan büyük"));
@@ -550,6 +553,8 @@ private:
                        number(a, QStringLiteral("width"), 0, true), number(a, QStringLiteral("height"), 0, true));
         if (r.width() <= 0 || r.height() <= 0 || r.x() < 0 || r.y() < 0)
             fail(QStringLiteral("konum ve ölçüler sıfırdan küçük olamaz, genişlik ve yükseklik sıfırdan büyük olmalı"));
+        if (r.right() > 2000 || r.bottom() > 2000) // no page is larger
+            fail(QStringLiteral("konum ve ölçüler 2000 mm içinde kalmalı"));
         return r;
     }
 

@@ -37,8 +37,8 @@ inline const QString kBankReport = QStringLiteral("banka raporu");
 inline const QString kDataControl = QStringLiteral("veri kontrol");
 
 // Screens opened without a rights check of their own, registered under these names:
-// the quick-sale screen (F12 on the main menu) and the notes screen (arguments "key" and
-// "kind": the owning record's key and kind, 999999999 and "Genel" for the general notes).
+// the quick-sale screen (F12 on the main menu) and the notes screen (its request names the
+// owning record's key and kind, 999999999 and "Genel" for the general notes).
 inline const QString kQuickSale = QStringLiteral("hizlisatis");
 inline const QString kNotes = QStringLiteral("notlar");
 
@@ -46,8 +46,8 @@ inline const QString kNotes = QStringLiteral("notlar");
 inline const QString kClose = QStringLiteral("Kapat");
 } // namespace modules
 
-// Who may open what, and what a "Hızlı Menu" choice leads to. No widgets: the screens of the
-// shell (OpenModule, QuickMenuLauncher) act on the answers.
+// Who may open what, and what a "Hızlı Menu" choice leads to. No widgets: the screen opener of
+// the kit (ui/ModuleLauncher.h: OpenModule, QuickMenuLauncher) acts on the answers.
 class ModuleAdmission {
 public:
     // The main menu's "Hızlı Menu" list, in its order.

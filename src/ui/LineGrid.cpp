@@ -4,6 +4,7 @@
 #include "reporting/SpreadsheetExport.h"
 #include "ui/EnterMovesFocus.h"
 #include "ui/LineGridModel.h"
+#include "ui/NumberEntry.h"
 #include "ui/WidgetMessages.h"
 
 #include <QApplication>
@@ -194,8 +195,10 @@ public:
         } else {
             auto* edit = new QLineEdit(parent);
             edit->setFrame(false);
-            if (c.kind == ColumnKind::Number)
+            if (c.kind == ColumnKind::Number) {
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                makeNumberEntry(edit, true, c.format); // the cell's text is plain already
+            }
             editor = edit;
         }
         editor->setObjectName(c.column);
@@ -718,7 +721,8 @@ bool LineGrid::viewKey(QKeyEvent* event)
         event->accept();
         if (appendNewLine())
             if (auto* edit = qobject_cast<QLineEdit*>(editor())) {
-                edit->setText(text);
+                edit->selectAll();
+                edit->insert(text); // through the cell's validator: a letter never lands in a number
                 edit->setFocus();
             }
         return true;

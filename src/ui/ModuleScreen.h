@@ -163,7 +163,7 @@ public:
 
     // ---- "Hızlı Menu"
     using QuickMenuLauncher = std::function<void(QWidget* screen, const QString& choice)>;
-    // The launcher the main menu provides (QuickMenuLauncher of the shell); one for the run.
+    // The launcher the main menu provides (ui::QuickMenuLauncher, ui/ModuleLauncher.h); one for the run.
     static void setQuickMenuLauncher(QuickMenuLauncher launcher);
     static const QuickMenuLauncher& quickMenuLauncher();
     QComboBox* quickMenu() const { return m_quickMenu; }

@@ -3,6 +3,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "foundation/schema/SchemaDeclaration.h"
+#include "ui/NumberEntry.h"
 #include "ui/ScreenLock.h"
 
 #include <QCheckBox>
@@ -66,6 +67,16 @@ Field Field::number(const QString& caption, const QString& column, const QString
     return f;
 }
 
+QString Field::displayName() const
+{
+    if (!name.isEmpty())
+        return name;
+    QString c = caption.trimmed();
+    while (c.endsWith(QLatin1Char(':')))
+        c = c.chopped(1).trimmed();
+    return c;
+}
+
 Field Field::date(const QString& caption, const QString& column) { return make(caption, column, FieldKind::Date); }
 Field Field::memo(const QString& caption, const QString& column) { return make(caption, column, FieldKind::Memo); }
 
@@ -123,12 +134,13 @@ RecordForm::RecordForm(const QString& table, std::vector<Field> fields, const Sc
         case FieldKind::Number: {
             auto* edit = new QLineEdit(this);
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            makeNumberEntry(edit, !e.integerColumn, f.format);
             connect(edit, &QLineEdit::textEdited, this, [this, c = f.column] { emit edited(c); });
             // Shown by its mask once the user leaves the field.
             connect(edit, &QLineEdit::editingFinished, this, [edit, mask = f.format] {
                 if (edit->isReadOnly())
                     return;
-                if (const std::optional<double> v = parseNumber(edit->text()); v && !edit->text().trimmed().isEmpty())
+                if (const std::optional<double> v = parseShownNumber(edit->text(), mask); v && !edit->text().trimmed().isEmpty())
                     edit->setText(formatNumber(*v, mask));
             });
             e.editor = edit;
@@ -141,6 +153,7 @@ RecordForm::RecordForm(const QString& table, std::vector<Field> fields, const Sc
             edit->setMinimumDate(kNoDate);
             edit->setSpecialValueText(QStringLiteral(" "));
             edit->setDate(kNoDate);
+            selectSectionOnClick(edit);
             connect(edit, &QDateEdit::dateChanged, this, [this, c = f.column] {
                 if (!m_loading)
                     emit edited(c);
@@ -278,10 +291,12 @@ void RecordForm::write(Entry& e, const QVariant& value)
         break;
     case FieldKind::Number: {
         auto* edit = static_cast<QLineEdit*>(e.editor);
+        // The user's own field shows the number plainly, as typed; others by the mask.
+        const QString mask = edit->hasFocus() && !edit->isReadOnly() ? QStringLiteral("0.##########") : f.format;
         if (value.isNull() || !value.isValid())
-            edit->setText(f.emptyNumberIsNull ? QString() : formatNumber(0, f.format));
+            edit->setText(f.emptyNumberIsNull ? QString() : formatNumber(0, mask));
         else
-            edit->setText(formatNumber(db::variantNumber(value), f.format));
+            edit->setText(formatNumber(db::variantNumber(value), mask));
         showBeginning(edit);
         break;
     }
@@ -335,11 +350,11 @@ QVariant RecordForm::read(const Entry& e, bool throwOnInvalid) const
         const QString text = static_cast<QLineEdit*>(e.editor)->text().trimmed();
         if (text.isEmpty())
             return f.emptyNumberIsNull ? QVariant() : (e.integerColumn ? QVariant(qlonglong(0)) : QVariant(0.0));
-        const std::optional<double> v = parseNumber(text);
+        const std::optional<double> v = parseShownNumber(text, f.format);
         if (!v) {
             if (throwOnInvalid) {
                 e.editor->setFocus();
-                throw Refusal(QStringLiteral("%1 : geçerli bir sayı değil").arg(f.caption));
+                throw Refusal(QStringLiteral("%1 alanına geçerli bir sayı yazınız (örnek: 1234,56).").arg(f.displayName()));
             }
             return QVariant();
         }

@@ -36,6 +36,10 @@ struct Field {
     bool emptyIsNull = true;         // text/memo/combo: empty -> NULL (else ""); number: see below
     bool emptyNumberIsNull = false;  // number: empty -> NULL (else 0)
     int maxLength = -1;              // -1: the column's width from the schema declaration
+    QString name;                    // how messages name the field; empty: its caption
+
+    // The name messages give the field: `name`, or the caption without a trailing colon.
+    QString displayName() const;
 
     static Field text(const QString& caption, const QString& column);
     static Field number(const QString& caption, const QString& column, const QString& mask = QStringLiteral("#,###.00"));
@@ -49,6 +53,9 @@ struct Field {
     Field& emptyAsText() { emptyIsNull = false; return *this; }
     Field& emptyAsNull() { emptyIsNull = true; emptyNumberIsNull = true; return *this; }
     Field& withMaxLength(int n) { maxLength = n; return *this; }
+    // A caption that says little on its own ("3" under "Satış Fiyatları") gets a full name
+    // for the messages about the field: .named(u"Satış Fiyatı 3"_s).
+    Field& named(const QString& fullName) { name = fullName; return *this; }
 };
 
 // A form builder: labelled widgets for the fields of one row of `table`, laid out in
@@ -71,8 +78,9 @@ public:
     // Empties every field; clean afterwards.
     void clear();
 
-    // Every field's value. Throws prg::Refusal naming the field when a number or date field
-    // holds text that is not a number or date (and puts the focus there).
+    // Every field's value. Throws prg::Refusal naming the field (Field::displayName) when a
+    // number field holds text that is not a number, such as a sign alone (and puts the focus
+    // there). Number fields take only numbers as they are typed (makeNumberEntry).
     RowValues values() const;
     // The row as load() gave it (every column, also those the form does not show), with the
     // form's fields as they stand now: what a new row is inserted with.

@@ -101,7 +101,17 @@ void RecordScreen::addRecordCommands(const RecordCommands& c)
         return command;
     };
     // Rights are checked by the lifecycle itself, so that every way into a save checks the same.
-    add(c.save).inUnitOfWork([this](db::UnitOfWork& uow) { save(uow); });
+    add(c.save).run([this] {
+        // The question comes before the unit of work: no lock is held while the user reads it.
+        if (m_new && isEditing() && !m_record.saveQuestion.isEmpty()) {
+            flags().require(Action::Save);
+            flags().require(Action::NewRecord);
+            if (!messages().ask(m_record.saveQuestion))
+                return;
+        }
+        if (saveRow() == CommandResult::Refused)
+            throw Refusal::silent(); // shown already; the command ends refused
+    });
     add(c.create).when(CommandState::WhileLocked).run([this] { startNewRow(); });
     add(c.remove).when(CommandState::WhileLocked).run([this] { deleteShownRow(); });
     add(c.cancel).run([this] { cancelEditing(); });

@@ -27,6 +27,9 @@ struct RecordInfo {
     QString firstField = {};
     // Asked (Yes/No) before a row is deleted; empty: no question.
     QString deleteQuestion = {};
+    // Asked (Yes/No) before a new row is saved by "Kaydet" (after its rights and the lock);
+    // "Hayır" leaves the row being entered. Empty: no question.
+    QString saveQuestion = {};
     // Closing a screen that is still editing presses "Değiştir", which saves with the same
     // checks and rights as "Kaydet"; false: closing drops the edit.
     bool saveOnClose = true;

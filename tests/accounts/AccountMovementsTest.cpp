@@ -87,6 +87,12 @@ TEST_F(AccountMovementsTest, OnlyManualTypesAreEnteredChangedAndDeletedHere)
 TEST_F(AccountMovementsTest, RunningBalanceOfTheListInListOrder)
 {
     EXPECT_EQ(runningBalances({{100, 0}, {0, 30}, {0, 50}}), (std::vector<double>{100, 70, 20}));
+    // Amounts of more digits than kuruş keep them; the list rounds only as it shows them.
+    const std::vector<double> fine = runningBalances({{0.125, 0}, {0.0025, 0}, {0, 0.0025}});
+    ASSERT_EQ(fine.size(), 3u);
+    EXPECT_DOUBLE_EQ(fine[0], 0.125);
+    EXPECT_DOUBLE_EQ(fine[1], 0.1275);
+    EXPECT_DOUBLE_EQ(fine[2], 0.125);
     addCard(u"R1"_s);
     addMovement(u"R1"_s, 0, 50, u"C.Hareket"_s, u"TL"_s, QDate(2026, 3, 1));
     addMovement(u"R1"_s, 100, 0, u"C.Hareket"_s, u"TL"_s, QDate(2026, 1, 1));
@@ -196,7 +202,9 @@ TEST_F(AccountMovementsTest, SpecialCodeArithmetic)
     const std::vector<Case> cases = {{u"ÇARP"_s, u"3"_s, u"12.5"_s, 37.5},  {u"BÖL"_s, u"10"_s, u"4"_s, 2.5},
                                      {u"ÇIKAR"_s, u"10"_s, u"4"_s, 6.0},    {u"TOPLA"_s, u"10"_s, u"4,5"_s, 14.5},
                                      {u"BÖL"_s, u"10"_s, u"0"_s, std::nullopt}, {u"YOK"_s, u"1"_s, u"2"_s, std::nullopt},
-                                     {u"ÇARP"_s, u"ABC"_s, u"2"_s, std::nullopt}};
+                                     {u"ÇARP"_s, u"ABC"_s, u"2"_s, std::nullopt},
+                                     // every digit kept: the form rounds only as it shows the amount
+                                     {u"ÇARP"_s, u"3"_s, u"0,3335"_s, 3 * 0.3335}, {u"BÖL"_s, u"10"_s, u"3"_s, 10.0 / 3}};
     for (const Case& c : cases)
         EXPECT_EQ(specialCodeArithmetic(c.op, c.a, c.b), c.result) << c.op.toStdString() << " " << c.a.toStdString();
 }
@@ -212,8 +220,8 @@ TEST_F(AccountMovementsTest, SourceScreenVoucherAndContactLinks)
     const std::optional<SourceScreen> s = sourceScreenOf(row(ftr));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->module, u"fatura"_s);
-    EXPECT_EQ(s->arguments.value(u"key"_s).toLongLong(), 1);
-    EXPECT_TRUE(s->arguments.value(u"viewer"_s).toBool());
+    EXPECT_EQ(s->key, 1);
+    EXPECT_EQ(s->account, u"S1"_s);
     EXPECT_EQ(sourceScreenOf(row(irs))->module, u"irsaliye"_s);
     EXPECT_FALSE(sourceScreenOf(row(vr)));
 

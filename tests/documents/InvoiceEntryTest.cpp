@@ -97,31 +97,28 @@ TEST_F(InvoiceEntryTest, NewInvoiceTakesTheParameterDefaultsAndIsStoredAtOnce)
 
 TEST_F(InvoiceEntryTest, TheAccountCardsPresetSetsAccountKindAndDueDate)
 {
-    // What the account card hands over, with a long representative and address that the
+    // The account card's "Yeni Fatura", with a long representative and address that the
     // invoice's narrower columns cannot hold whole.
-    QVariantMap card{{QStringLiteral("CARIKOD"), QStringLiteral("C1")},
-                     {QStringLiteral("CARIUNVAN"), QStringLiteral("ŞAHİN TİCARET")},
-                     {QStringLiteral("CARIADRES"), QString(60, QLatin1Char('X')) + QStringLiteral(" - ÇANKAYA - ANKARA")},
-                     {QStringLiteral("VDAIRESI"), QStringLiteral("KAVAKLIDERE")},
-                     {QStringLiteral("VNO"), QStringLiteral("1234567890")},
-                     {QStringLiteral("FKAPALIACIK"), QStringLiteral("KAPALI")},
-                     {QStringLiteral("CHESAPTURU"), QStringLiteral("NAKIT")},
-                     {QStringLiteral("ILGILI"), QStringLiteral("AYŞE YILMAZ KARADENİZLİ")},
-                     {QStringLiteral("VADEGUNSAYISI"), 30.0},
-                     {QStringLiteral("ISKONTOORANI"), 7.5},
-                     {QStringLiteral("KARORANI"), 20.0}};
+    const QString street = QString(60, QLatin1Char('X'));
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(QStringLiteral("update FIRMALAR set ADRES = ?, ILGILI = 'AYŞE YILMAZ KARADENİZLİ', FKAPALIACIK = 'KAPALI', "
+                                   "ISKONTOORANI = 7.5, KARORANI = 20 where CARIKOD = 'C1' and SIRKETKODU = ?"),
+                    {street, test::kCompany});
+        uow.commit();
+    }
+    const db::Row card =
+        db().read(QStringLiteral("select * from FIRMALAR where CARIKOD = 'C1' and SIRKETKODU = ?"), {test::kCompany}).at(0);
     struct Case {
-        const char* kind;
+        PresetKind kind;
         QString type;
         QString level;
     };
-    for (const Case& c : {Case{"sales", kSalesInvoice, kSalesPriceLevel}, Case{"purchase", kPurchaseInvoice, kPurchasePriceLevel},
-                          Case{"expense", kExpenseInvoice, kSalesPriceLevel}}) {
-        SCOPED_TRACE(c.kind);
-        const InvoicePreset preset = InvoicePreset::fromArguments(
-            {{QStringLiteral("invoiceKind"), QString::fromLatin1(c.kind)}, {QStringLiteral("preset"), card},
-             {QStringLiteral("item"), QStringLiteral("A")}});
-        EXPECT_EQ(preset.itemCode, QStringLiteral("A"));
+    for (const Case& c : {Case{PresetKind::Sales, kSalesInvoice, kSalesPriceLevel}, Case{PresetKind::Purchase, kPurchaseInvoice, kPurchasePriceLevel},
+                          Case{PresetKind::Expense, kExpenseInvoice, kSalesPriceLevel}}) {
+        SCOPED_TRACE(c.type.toStdString());
+        const InvoicePreset preset = InvoicePreset::fromAccountCard(card, c.kind);
+        EXPECT_EQ(preset.kind, c.kind);
         const NewInvoice n = inUnit([&](db::UnitOfWork& uow) {
             return startNewInvoice(uow, m_context, parameters({{4, QStringLiteral("Acık")}}), preset, kToday);
         });
@@ -130,7 +127,7 @@ TEST_F(InvoiceEntryTest, TheAccountCardsPresetSetsAccountKindAndDueDate)
         EXPECT_EQ(h.text(u"FATURATURU"), c.type);
         EXPECT_EQ(h.text(u"CARIKOD"), QStringLiteral("C1"));
         EXPECT_EQ(h.text(u"CARIUNVAN"), QStringLiteral("ŞAHİN TİCARET"));
-        EXPECT_EQ(h.text(u"CARIADRES"), card.value(QStringLiteral("CARIADRES")).toString().left(70));
+        EXPECT_EQ(h.text(u"CARIADRES"), (street + QStringLiteral(" - ÇANKAYA - ANKARA")).left(70));
         EXPECT_EQ(h.text(u"SATISTEMSILCISI"), QStringLiteral("AYŞE YILMAZ KAR"));
         EXPECT_EQ(h.text(u"ODEMESEKLI"), QStringLiteral("NAKIT"));
         EXPECT_EQ(h.text(u"ACIKKAPALI"), kPaidCash); // the card's kind wins over parameter 4

@@ -45,6 +45,13 @@ TEST(Numbers, TypedNumbersAreReadInTurkishAndPlainForm)
                           Case{"abc", std::nullopt}, Case{"1e400", std::nullopt}}) {
         EXPECT_EQ(parseNumber(QString::fromUtf8(c.text)), c.value) << c.text;
     }
+    // A field's text read by its mask: "1.234" a mask that groups thousands shows is a thousand.
+    struct Shown { const char* text; const char* mask; std::optional<double> value; };
+    for (const Shown& c : {Shown{"1.234", "#,###", 1234.0}, Shown{"-12.345.678", "#,###.00", -12345678.0},
+                           Shown{"1.234,5", "#,###.00", 1234.5}, Shown{"1.234", "#.000", 1.234}, Shown{"1.5", "#,###", 1.5},
+                           Shown{"1.23", "#,###", 1.23}, Shown{"12a", "#,###", std::nullopt}}) {
+        EXPECT_EQ(parseShownNumber(QString::fromUtf8(c.text), QString::fromUtf8(c.mask)), c.value) << c.text << " " << c.mask;
+    }
 }
 
 TEST(Numbers, DatesFollowTheirMask)

@@ -5,6 +5,10 @@
 #include "foundation/schema/SchemaVerify.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 using namespace prg;
 using namespace prg::schema;
 using prg::test::DatabaseTest;
@@ -128,4 +132,33 @@ TEST_F(Schema, IndexStatisticsAreRefreshedOnceAWeek)
     EXPECT_FALSE(refreshStatisticsWhenDue(db(), settings)); // done this week already
     settings.setValue(QStringLiteral("database/statistics_refreshed"), QDate::currentDate().addDays(-8).toString(Qt::ISODate));
     EXPECT_TRUE(refreshStatisticsWhenDue(db(), settings));
+}
+
+TEST(ProgramDatabase, MakesAMissingDatabaseOnlyAtItsDefaultPlace)
+{
+    // prg.ini names a place of its own (a share, another disk) and nothing is there: a typo or
+    // a share that is not mounted. The program says where it looked and makes nothing.
+    QTemporaryDir folder;
+    const Settings settings(folder.path());
+    for (const QString& location : {QStringLiteral("veri/PRG.GDB"), QDir(folder.path()).filePath(QStringLiteral("BASKA.GDB"))}) {
+        settings.setValue(QStringLiteral("database/location"), location);
+        const QString path = settings.databaseLocation();
+        try {
+            openProgramDatabase(settings);
+            ADD_FAILURE() << "opened a missing database at " << path.toStdString();
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Veritabanı bulunamadı: ") + path)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("prg.ini")});
+
+    // PRGVERI.GDB in the program folder, written out or left as it is, is made on first start.
+    settings.setValue(QStringLiteral("database/location"), QStringLiteral("./PRGVERI.GDB"));
+    const OpenedDatabase opened = openProgramDatabase(settings);
+    EXPECT_TRUE(opened.created);
+    EXPECT_EQ(opened.database->read(QStringLiteral("select USERNAME from ELEMANLAR")).size(), 1u);
+    QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("PRGVERI.GDB"), QStringLiteral("prg.ini")}));
 }

@@ -2,11 +2,16 @@
 #include "foundation/schema/SchemaUpgrade.h"
 #include "foundation/schema/SchemaVerify.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <firebird/Interface.h>
+#include <ibase.h>
 
 using namespace prg;
 using namespace prg::schema;
@@ -158,4 +163,58 @@ TEST_F(SchemaUpgradeTest, ARealFailureIsReportedInsteadOfSuccess)
     EXPECT_TRUE(report.message().contains(QStringLiteral("27. adım başarısız"))) << report.message().toStdString();
     // The other entries still ran.
     EXPECT_EQ(step(report, 16).outcome, Outcome::Applied);
+}
+
+TEST_F(SchemaUpgradeTest, BackupsGetNamesOfTheirOwnAndOnlyTheOwnerReadsThem)
+{
+    const db::ConnectionSettings c = make(Layout::Legacy);
+    // Earlier backups under every name a backup of the next minute could take.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList earlier;
+    for (int s = 0; s < 60; ++s) {
+        earlier << QStringLiteral("%1.%2.fbk").arg(c.location, now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        QFile f(earlier.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("önceki yedek");
+    }
+    db::Database db(c);
+    const UpgradeReport report = SchemaUpgrade::run(db);
+    ASSERT_TRUE(report.ok()) << report.message().toStdString();
+    EXPECT_FALSE(earlier.contains(report.backupPath)) << report.backupPath.toStdString();
+    for (const QString& path : earlier) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("önceki yedek")) << path.toStdString();
+    }
+    EXPECT_GT(QFileInfo(report.backupPath).size(), 0);
+    EXPECT_EQ(QFile::permissions(report.backupPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(backups().size(), 61);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList()); // no folder left behind
+}
+
+TEST_F(SchemaUpgradeTest, AReadOnlyDatabaseStopsBeforeTheFirstStepWithOneMessage)
+{
+    const db::ConnectionSettings c = make(Layout::Legacy);
+    {
+        // The database switched to read-only, as an administrator does for an archive.
+        Firebird::IMaster* master = Firebird::fb_get_master_interface();
+        Firebird::ThrowStatusWrapper st(master->getStatus());
+        Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(&st, isc_dpb_set_db_readonly, 1);
+        Firebird::IAttachment* a = master->getDispatcher()->attachDatabase(&st, c.location.toUtf8().constData(), dpb->getBufferLength(&st),
+                                                                           dpb->getBuffer(&st));
+        a->detach(&st);
+        dpb->dispose();
+        st.dispose();
+    }
+    db::Database db(c);
+    const UpgradeReport report = SchemaUpgrade::run(db);
+    EXPECT_FALSE(report.ok());
+    EXPECT_TRUE(report.steps.empty());
+    EXPECT_TRUE(report.backupPath.isEmpty());
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_EQ(report.message(), QStringLiteral("Güncelleme tamamlanamadı.\nVeritabanı salt okunur; hiçbir adım denenmedi. "
+                                               "Veritabanını yazılabilir yapıp güncellemeyi yeniden çalıştırınız."));
 }

@@ -78,6 +78,38 @@ TEST(ReportTemplate, FaultsAreReportedWithTheirLine)
         const QString message = errorOf(QString::fromUtf8(c.xml));
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << c.xml << "\n => " << message.toStdString();
     }
+
+    // Numbers that are none (nan, inf), measures beyond any page and expressions nested past
+    // reason are faults of the template, never an endless layout or a crash.
+    const auto text = [](const QString& attributes, const QString& content = QStringLiteral("A")) {
+        return QStringLiteral("<report>\n<band type=\"detail\" height=\"5\">\n<text %1>%2</text>\n</band></report>")
+            .arg(attributes.isEmpty() ? QStringLiteral("x=\"0\" y=\"0\" width=\"10\" height=\"5\"") : attributes, content);
+    };
+    const QString box = QStringLiteral("x=\"0\" y=\"0\" width=\"10\" height=\"5\"");
+    const std::pair<QString, QString> faults[] = {
+        {text(QStringLiteral("x=\"nan\" y=\"0\" width=\"10\" height=\"5\"")), QStringLiteral("satır 3: \"x\" bir sayı olmalı")},
+        {text(QStringLiteral("x=\"0\" y=\"0\" width=\"inf\" height=\"5\"")), QStringLiteral("satır 3: \"width\" bir sayı olmalı")},
+        {text(box + QStringLiteral(" size=\"NaN\"")), QStringLiteral("satır 3: \"size\" bir sayı olmalı")},
+        {text(QStringLiteral("x=\"0\" y=\"1e300\" width=\"10\" height=\"5\"")), QStringLiteral("satır 3: konum ve ölçüler 2000 mm")},
+        {QStringLiteral("<report>\n<band type=\"detail\" height=\"-inf\"/></report>"), QStringLiteral("satır 2: \"height\" bir sayı olmalı")},
+        {QStringLiteral("<report>\n<page margins=\"nan\"/></report>"), QStringLiteral("satır 2: margins bir ya da dört sayı")},
+        {QStringLiteral("<report>\n<page columns=\"1e300\"/></report>"), QStringLiteral("satır 2: columns 1 ile 20 arasında")},
+        {QStringLiteral("<report>\n<style name=\"s\" padding=\"inf\"/></report>"), QStringLiteral("satır 2: \"padding\" bir sayı olmalı")},
+        {text(box, QStringLiteral("[%1A%2]").arg(QString(100000, u'('), QString(100000, u')'))),
+         QStringLiteral("satır 3: İfade hatası: en çok 64 düzey iç içe yazılır")},
+        {text(box, QStringLiteral("[%1A]").arg(QString(100000, u'-'))), QStringLiteral("satır 3: İfade hatası: en çok 64 düzey")},
+        {text(box, QStringLiteral("[%1A]").arg(QStringLiteral("NOT ").repeated(100000))), QStringLiteral("satır 3: İfade hatası: en çok 64 düzey")},
+        {text(box, QStringLiteral("[A%1]").arg(QStringLiteral("+1").repeated(100000))),
+         QStringLiteral("satır 3: İfade hatası: bir ifade en çok 1000 öğeden oluşur")},
+        {QStringLiteral("<report>\n<group expression=\"%1A%2\"/></report>").arg(QString(1000, u'('), QString(1000, u')')),
+         QStringLiteral("satır 2: İfade hatası: en çok 64 düzey")},
+    };
+    for (const auto& [xml, expected] : faults) {
+        const QString message = errorOf(xml);
+        EXPECT_TRUE(message.contains(expected)) << xml.left(200).toStdString() << "\n => " << message.left(300).toStdString();
+    }
+    // Nesting as deep as a real template's stays readable.
+    EXPECT_EQ(errorOf(text(box, QStringLiteral("[%1A%2]").arg(QString(30, u'('), QString(30, u')')))), QString());
 }
 
 TEST(ReportTemplate, ObjectsOutsideTheirBandAreWarnedAbout)

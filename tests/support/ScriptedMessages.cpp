@@ -1,19 +1,25 @@
 #include "support/ScriptedMessages.h"
 
-#include "ui/WidgetMessages.h"
-
 #include <gtest/gtest.h>
 
 namespace prg::test {
+namespace {
+
+MessagesInstaller g_installMessages = nullptr;
+
+} // namespace
+
+void setMessagesInstaller(MessagesInstaller install) { g_installMessages = install; }
 
 ScriptedMessages::ScriptedMessages()
-    : m_previous(ui::installMessages(this))
+    : m_previous(g_installMessages ? g_installMessages(this) : nullptr)
 {
 }
 
 ScriptedMessages::~ScriptedMessages()
 {
-    ui::installMessages(m_previous);
+    if (g_installMessages)
+        g_installMessages(m_previous);
     EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " prepared answers were not used";
 }
 

@@ -14,8 +14,13 @@
 
 namespace prg::test {
 
+// How a scripted double becomes the messages object every screen uses: the screen tests' main
+// installs the kit's (prg::ui::installMessages); rule tests hand the double to the rules.
+using MessagesInstaller = Messages* (*)(Messages*);
+void setMessagesInstaller(MessagesInstaller install);
+
 // The scripted double of the program's message boxes. While it lives it is the messages object
-// every screen uses (prg::ui::messages()). It records every text shown and answers questions
+// every screen uses (prg::ui::messages()) in the screen tests. It records every text shown and answers questions
 // and input boxes from answers prepared in order; a question without a prepared answer fails
 // the test (and answers No / cancel).
 //     ScriptedMessages boxes;

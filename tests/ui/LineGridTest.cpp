@@ -395,12 +395,14 @@ TEST_F(LineGridTest, TypedValuesAreReadTheTurkishWayAndShownByTheirMasks)
     const QDateTime march5 = QDate(2024, 3, 5).startOfDay();
     const std::vector<Case> cases = {
         {"TUTAR", u"1.234,56"_s, 1234.56, u"1.234,56"_s},
-        {"TUTAR", u"1234.56"_s, 1234.56, u"1.234,56"_s},
+        // A number cell takes digits, one decimal comma and a sign only, as they are typed.
+        {"TUTAR", u"1234.56"_s, 123456.0, u"123.456,00"_s},
         {"MIKTAR", u"12"_s, 12.0, u"12,00"_s},
         {"MIKTAR", u"-3,5"_s, -3.5, u"-3,50"_s},
         {"MIKTAR", u""_s, QVariant(QMetaType::fromType<double>()), u""_s},
-        {"TUTAR", u"12a"_s, {}, {}},
-        {"TUTAR", u"1,2,3"_s, {}, {}},
+        {"TUTAR", u"12a"_s, 12.0, u"12,00"_s},
+        {"TUTAR", u"1,2,3"_s, 1.23, u"1,23"_s},
+        {"TUTAR", u"-"_s, {}, {}},
         {"VADETARIHI", u"05.03.2024"_s, march5, u"05.03.2024"_s},
         {"VADETARIHI", u"5.3.2024"_s, march5, u"05.03.2024"_s},
         {"VADETARIHI", u"31.02.2024"_s, {}, {}},

@@ -2,6 +2,7 @@
 
 #include "admin/BookCheck.h"
 #include "admin/DemoData.h"
+#include "admin/ReadOnlyQuery.h"
 #include "foundation/Settings.h"
 #include "foundation/db/Database.h"
 #include "foundation/schema/SchemaCreate.h"
@@ -158,6 +159,10 @@ int sql(const Args& a)
         err() << QStringLiteral("--query ile bir SELECT verilmeli.") << Qt::endl;
         return 2;
     }
+    if (const std::optional<QString> refusal = admin::readOnlyQueryRefusal(query)) {
+        err() << *refusal << Qt::endl;
+        return 2;
+    }
     db::Database db(connectionFor(a.positional));
     // A read-only transaction: whatever the text says, nothing can be written through it.
     db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
@@ -250,6 +255,10 @@ int report(const Args& a)
     const QString query = a.option(QStringLiteral("--query"));
     if (query.trimmed().isEmpty()) {
         err() << QStringLiteral("--query ile bir SELECT verilmeli.") << Qt::endl;
+        return 2;
+    }
+    if (const std::optional<QString> refusal = admin::readOnlyQueryRefusal(query)) {
+        err() << *refusal << Qt::endl;
         return 2;
     }
     const QString pdf = a.option(QStringLiteral("--pdf"));

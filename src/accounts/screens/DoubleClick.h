@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QObject>
-#include <QWidget>
+#include "ui/DoubleClick.h"
 
-#include <functional>
+#include <QString>
 
 namespace prg::accounts {
 
-// Runs `action` when `widget` is double-clicked (edit fields have no such signal of their own).
-void onDoubleClick(QWidget* widget, std::function<void()> action);
+// The kit's double-click hook, as the account screens call it.
+using ui::onDoubleClick;
 
 // Opens a card's e-mail (as "mailto:") or web address through the desktop, only when it is a
 // mail address or an http(s) address; other texts open nothing.

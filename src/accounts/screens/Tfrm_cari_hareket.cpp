@@ -1,6 +1,10 @@
 #include "accounts/screens/Tfrm_cari_hareket.h"
 
-#include "accounts/screens/Launch.h"
+#include "accounts/AccountCrossCheck.h"
+#include "accounts/screens/Open.h"
+#include "accounts/screens/OtherScreens.h"
+#include "admin/screens/Open.h"
+#include "ui/ModuleLauncher.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
 #include "accounts/screens/Tfrm_carihareket_ara.h"
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
@@ -13,7 +17,6 @@
 #include "accounts/screens/DoubleClick.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
-#include "shell/ModuleAdmission.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -291,26 +294,26 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
         {&statementWide, QStringLiteral("genis")}, {&statementNarrow, QStringLiteral("dar")}, {&statementDetailed, QStringLiteral("detayli")}};
     for (const auto& [command, layout] : statements) {
         command->run([this, layout] {
-            QVariantMap args{{QStringLiteral("account"), m_accountCode},
-                             {QStringLiteral("layout"), layout},
-                             {QStringLiteral("side"), m_side->text()},
-                             {QStringLiteral("from"), dateOf(m_from)},
-                             {QStringLiteral("to"), dateOf(m_to)},
-                             {QStringLiteral("order"), m_order->currentText()},
-                             {QStringLiteral("specialCode1"), m_form->label(QStringLiteral("OZELKOD1"))->text()},
-                             {QStringLiteral("specialCode2"), m_form->label(QStringLiteral("OZELKOD2"))->text()}};
-            launchScreen(this->session(), this, QStringLiteral("cari ekstre"), args, QString());
+            const OpenAccountStatement statement{.account = m_accountCode,
+                                                 .layout = layout,
+                                                 .side = m_side->text(),
+                                                 .from = dateOf(m_from),
+                                                 .to = dateOf(m_to),
+                                                 .order = m_order->currentText(),
+                                                 .specialCode1 = m_form->label(QStringLiteral("OZELKOD1"))->text(),
+                                                 .specialCode2 = m_form->label(QStringLiteral("OZELKOD2"))->text()};
+            ui::openScreen(this->session(), this, statement, ui::EntryRight::Unchecked);
         });
-        enableWhenRegistered(*command, QStringLiteral("cari ekstre"));
+        ui::enableWhenRegistered<OpenAccountStatement>(*command);
     }
     addCommand(QStringLiteral("Rapor (Ekstre Dar )")).menu(printMenu).guard(Action::Report)
         .run([this] { printList(QStringLiteral("carihareket_dar.frf")); });
     addCommand(QStringLiteral("Dekont Bas")).menu(printMenu).guard(Action::Report).run([this] { printVoucher(); });
     auto& movementReport = addCommand(QStringLiteral("Cari Hareket Raporları")).menu(printMenu)
         .silentGuard({Action::Special1, Action::Special2}).run([this] {
-            launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"), {}, QStringLiteral("cari hareket rapor"));
+            ui::openScreen(this->session(), this, OpenAccountMovementReport{}, ui::EntryRight::Checked);
         });
-    enableWhenRegistered(movementReport, QStringLiteral("cari hareket rapor"));
+    ui::enableWhenRegistered<OpenAccountMovementReport>(movementReport);
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printMenu).run([this] { list()->exportToSpreadsheet(); });
     addCommand(QStringLiteral("Raporlama")).menu(printMenu).guard(Action::Report).run([this] {
         const QString chosen = reporting::chooseReportTemplate(this, this->session().programFolder());
@@ -319,6 +322,8 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
     });
 
     const QStringList operations{QStringLiteral("İşlemler")};
+    // Collecting a note works on the notes' own rows, which the program does not have yet.
+    addCommand(QStringLiteral("Senet Tahsil Et"), QKeySequence(Qt::CTRL | Qt::Key_T)).menu(operations).unavailable(ui::kScreenNotReady);
     addCommand(QStringLiteral("Virman Yap")).menu(operations).guard({Action::NewRecord, Action::Save}).when(ui::CommandState::WhileLocked)
         .run([this] { startTransfer(); });
     setMenuState(operations, ui::CommandState::WhileLocked);
@@ -332,26 +337,21 @@ Tfrm_cari_hareket::Tfrm_cari_hareket(Session& session, const QString& accountCod
     for (int i = 0; i < 4; ++i) {
         const QString module = modules[i].first;
         auto& c = addCommand(captions[i], modules[i].second).menu(other).run([this, module] { openForAccount(module); });
-        enableWhenRegistered(c, module);
+        ui::enableWhenRegistered(c, module);
     }
     auto& notes = addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(other).run([this] {
         const std::optional<db::Row> row = shownRow();
         if (!row)
             return;
-        launchScreen(this->session(), this, shell::modules::kNotes,
-                     {{QStringLiteral("key"), row->integer(u"KAYITNO")}, {QStringLiteral("kind"), QStringLiteral("C.Hareket")}}, QString());
+        ui::openScreen(this->session(), this, admin::OpenNotes{.key = row->integer(u"KAYITNO"), .kind = QStringLiteral("C.Hareket")},
+                       ui::EntryRight::Unchecked);
     });
-    enableWhenRegistered(notes, shell::modules::kNotes);
+    ui::enableWhenRegistered<admin::OpenNotes>(notes);
 
-    // Display: the list, locked; the currency warning and the panel.
+    // Display: the list, locked; the currency warning, the account check and the panel.
     showList();
-    if (list()->rowCount() > 0 || !m_accountCode.isEmpty()) {
-        runCommand([this](db::UnitOfWork& uow) {
-            if (list()->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
-                messages().warn(movementtexts::kManyCurrencies);
-            refreshPanel(uow);
-        });
-    }
+    if (list()->rowCount() > 0 || !m_accountCode.isEmpty())
+        accountShown();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -396,11 +396,27 @@ void Tfrm_cari_hareket::showAccount(const QString& code, const QString& title)
     m_accountTitle = title;
     setCaptionSuffix(QStringLiteral("         ") + QStringLiteral("Carı Ünvan :") + title);
     runGuarded([this] { relist(); });
-    runCommand([this](db::UnitOfWork& uow) {
-        if (list()->rowCount() > 0 && movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
-            messages().warn(movementtexts::kManyCurrencies);
+    accountShown();
+}
+
+void Tfrm_cari_hareket::accountShown()
+{
+    // Everything is read in one unit; the warnings show after it, with no unit open.
+    QStringList warnings;
+    runCommand([this, &warnings](db::UnitOfWork& uow) {
+        warnings.clear();
+        if (list()->rowCount() > 0) {
+            if (movementCurrencies(uow, context().companyCode, m_accountCode).size() > 1)
+                warnings << movementtexts::kManyCurrencies;
+            // The account check against the modules: every difference on its own line, in one box.
+            const QStringList differences = crossCheckMessages(AccountCrossCheck(uow, context().companyCode, m_accountCode));
+            if (!differences.isEmpty())
+                warnings << differences.join(QLatin1Char('\n'));
+        }
         refreshPanel(uow);
     });
+    for (const QString& w : warnings)
+        messages().warn(w);
 }
 
 void Tfrm_cari_hareket::refreshPanel(db::UnitOfWork& uow)
@@ -537,14 +553,14 @@ void Tfrm_cari_hareket::openSourceOf(int row)
     const std::optional<SourceScreen> source = sourceScreenOf(list()->model()->row(row));
     if (!source)
         return;
-    runGuarded([&] { launchScreen(session(), this, source->module, source->arguments, source->module); });
+    runGuarded([&] { ui::openScreen(session(), this, sourceRequest(*source), ui::EntryRight::Checked); });
 }
 
 void Tfrm_cari_hareket::openForAccount(const QString& module)
 {
     if (m_accountCode.isEmpty())
         return;
-    launchScreen(session(), this, module, {{QStringLiteral("account"), m_accountCode}, {QStringLiteral("accountRows"), true}}, module);
+    ui::openScreen(session(), this, accountRowsRequest(module, m_accountCode), ui::EntryRight::Checked);
 }
 
 void Tfrm_cari_hareket::printList(const QString& templateName)

@@ -66,6 +66,7 @@ protected:
     void rowDeleted(const db::Row& row) override;
 
 private:
+    void accountShown();
     void refreshPanel(db::UnitOfWork& uow);
     void showPanel(const Balance& b, const QString& currency);
     void specialCodeLeft();

@@ -1,7 +1,11 @@
 #include "accounts/screens/Tfrm_firma_girisi.h"
 
 #include "accounts/screens/DoubleClick.h"
-#include "accounts/screens/Launch.h"
+#include "accounts/screens/Open.h"
+#include "accounts/screens/OtherScreens.h"
+#include "admin/screens/Open.h"
+#include "documents/screens/Open.h"
+#include "ui/ModuleLauncher.h"
 #include "accounts/screens/Tfrm_cari_detay.h"
 #include "accounts/screens/Tfrm_cari_hareket.h"
 #include "foundation/Numbers.h"
@@ -11,11 +15,10 @@
 #include "reporting/ChosenTemplate.h"
 #include "shell/screens/Tfrm_eleman_ara.h"
 #include "shell/screens/Tfrm_farkliolan.h"
-#include "stock/screens/Tfrm_stokdetayi.h"
-#include "stock/screens/Tfrm_stokhareketi_arama.h"
+#include "stock/screens/Open.h"
+#include "treasury/screens/Open.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
-#include "shell/ModuleAdmission.h"
 #include "ui/ScreenLock.h"
 
 #include <QAction>
@@ -356,11 +359,11 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
                                                    {QStringLiteral("Bu Cari Karta Ait Banka"), QStringLiteral("banka")}};
     for (const auto& [caption, module] : modules) {
         // Each list opens after the user's entry right for its module.
-        QPushButton* b = sideButton(caption, [this, m = module] { openModuleForCard(m, m); });
-        b->setEnabled(shell::ScreenRegistry::instance().contains(module));
+        QPushButton* b = sideButton(caption, [this, m = module] { openModuleForCard(m); });
+        b->setEnabled(ui::screenAvailable(module));
     }
     QPushButton* statement = sideButton(QStringLiteral("Cari Ekstre Yazdır"), [this] { printStatement(); });
-    statement->setEnabled(shell::ScreenRegistry::instance().contains(QStringLiteral("cari ekstre")));
+    statement->setEnabled(ui::screenAvailable(OpenAccountStatement::module()));
 
     m_quickEntry = new QCheckBox(QStringLiteral("Hızlı Giriş"), side);
     m_quickEntry->setObjectName(QStringLiteral("quickEntry"));
@@ -424,7 +427,7 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
     m_alertPanel->setObjectName(QStringLiteral("alertPanel"));
     auto* ap = new QVBoxLayout(m_alertPanel);
     const QString alertTexts[] = {alerttexts::kNote, alerttexts::kCheque, alerttexts::kReminder};
-    const QString alertModules[] = {QStringLiteral("senet"), QStringLiteral("cek"), shell::modules::kNotes};
+    const QString alertModules[] = {QStringLiteral("senet"), QStringLiteral("cek"), admin::OpenNotes::module()};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(alertTexts[i], m_alertPanel);
         label->setObjectName(QStringLiteral("alert%1").arg(i));
@@ -435,9 +438,8 @@ void Tfrm_firma_girisi::buildSidePanel(QWidget* side)
                 const std::optional<db::Row> card = currentCard();
                 if (!card)
                     return;
-                launchScreen(this->session(), this, module,
-                             {{QStringLiteral("account"), card->text(u"CARIKOD")}, {QStringLiteral("dueOnly"), true}},
-                             module == shell::modules::kNotes ? QString() : module);
+                ui::openScreen(this->session(), this, dueRowsRequest(module, card->text(u"CARIKOD")),
+                               module == admin::OpenNotes::module() ? ui::EntryRight::Unchecked : ui::EntryRight::Checked);
             });
         });
         ap->addWidget(label);
@@ -469,8 +471,7 @@ void Tfrm_firma_girisi::buildCommands()
     addCommand(QStringLiteral("Firma Ara"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu(searches).when(ui::CommandState::WhileLocked)
         .run([this] { findCard(); });
     addCommand(QStringLiteral("Stok Hareketinden Firma Bul")).menu(searches).when(ui::CommandState::WhileLocked).run([this] {
-        stock::Tfrm_stokhareketi_arama search(this->session(), this);
-        const QString code = search.choose();
+        const QString code = ui::pick(this->session(), this, stock::FindAccountByMovement{});
         if (code == QLatin1String("-1"))
             return;
         if (!m_quickSearch->text().isEmpty()) {
@@ -493,22 +494,25 @@ void Tfrm_firma_girisi::buildCommands()
     auto& daily = addCommand(QStringLiteral("Günlük Cari Hareket Listesi"), QKeySequence(Qt::CTRL | Qt::Key_G)).menu(reports)
         .guard(Action::Special1).run([this] {
             const QDate today = QDate::currentDate();
-            launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"),
-                         {{QStringLiteral("from"), today}, {QStringLiteral("to"), today}, {QStringLiteral("order"), QStringLiteral("islemtarihi")},
-                          {QStringLiteral("movementType"), QStringLiteral("Nakit")}, {QStringLiteral("list"), true}},
-                         QString());
+            ui::openScreen(this->session(), this,
+                           OpenAccountMovementReport{.from = today,
+                                                     .to = today,
+                                                     .order = QStringLiteral("islemtarihi"),
+                                                     .movementType = QStringLiteral("Nakit"),
+                                                     .list = true},
+                           ui::EntryRight::Unchecked);
         });
-    enableWhenRegistered(daily, QStringLiteral("cari hareket rapor"));
+    ui::enableWhenRegistered<OpenAccountMovementReport>(daily);
     auto& movementReports = addCommand(QStringLiteral("Carı Hareket Raporları"), QKeySequence(Qt::CTRL | Qt::Key_R)).menu(reports)
         .guard(Action::Special1).run([this] {
-            launchScreen(this->session(), this, QStringLiteral("cari hareket rapor"),
-                         {{QStringLiteral("order"), QStringLiteral("islemtarihi")}, {QStringLiteral("list"), true}}, QString());
+            ui::openScreen(this->session(), this, OpenAccountMovementReport{.order = QStringLiteral("islemtarihi"), .list = true},
+                           ui::EntryRight::Unchecked);
         });
-    enableWhenRegistered(movementReports, QStringLiteral("cari hareket rapor"));
+    ui::enableWhenRegistered<OpenAccountMovementReport>(movementReports);
     auto& accountReports = addCommand(QStringLiteral("Cari Raporları")).menu(reports).run([this] {
-        launchScreen(this->session(), this, QStringLiteral("cari rapor"), {}, QString());
+        ui::openScreen(this->session(), this, OpenAccountReport{}, ui::EntryRight::Unchecked);
     });
-    enableWhenRegistered(accountReports, QStringLiteral("cari rapor"));
+    ui::enableWhenRegistered<OpenAccountReport>(accountReports);
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(reports).guard(Action::Report)
         .run([this] { list()->exportToSpreadsheet(); });
     // "Raporlama" and "Rapor": the template the user chooses, over the company's card list.
@@ -521,43 +525,48 @@ void Tfrm_firma_girisi::buildCommands()
             const ListQuery q = cardList(context().companyCode);
             reporting::ReportTemplateLoad(this, this->session(), chosen, q.sql + QStringLiteral(" order by ") + q.orderBy, q.params);
         });
-    const std::pair<QString, QString> lists[] = {{QStringLiteral("Fatura Listesi"), QStringLiteral("fatura rapor")},
-                                                 {QStringLiteral("İrsaliye Listesi"), QStringLiteral("irsaliye rapor")}};
-    for (const auto& [caption, module] : lists) {
-        const QString order = module == QLatin1String("fatura rapor") ? QStringLiteral("faturatarihi") : QStringLiteral("irsaliyetarihi");
-        auto& c = addCommand(caption).menu(reports).run([this, module = module, order] {
+    // The card's invoices and waybills, listed at once.
+    const auto listOfCard = [this](auto request, const QString& order) {
+        return [this, request, order] {
             const std::optional<db::Row> card = currentCard();
             if (!card)
                 return;
-            launchScreen(this->session(), this, module,
-                         {{QStringLiteral("accountFrom"), card->text(u"CARIKOD")}, {QStringLiteral("accountTo"), card->text(u"CARIKOD")},
-                          {QStringLiteral("order"), order}, {QStringLiteral("list"), true}},
-                         QString());
-        });
-        enableWhenRegistered(c, module);
-    }
+            auto r = request;
+            r.accountFrom = card->text(u"CARIKOD");
+            r.accountTo = card->text(u"CARIKOD");
+            r.order = order;
+            r.list = true;
+            ui::openScreen(this->session(), this, r, ui::EntryRight::Unchecked);
+        };
+    };
+    auto& invoiceList = addCommand(QStringLiteral("Fatura Listesi")).menu(reports)
+        .run(listOfCard(documents::OpenInvoiceList{}, QStringLiteral("faturatarihi")));
+    ui::enableWhenRegistered<documents::OpenInvoiceList>(invoiceList);
+    auto& waybillList = addCommand(QStringLiteral("İrsaliye Listesi")).menu(reports)
+        .run(listOfCard(documents::OpenWaybillList{}, QStringLiteral("irsaliyetarihi")));
+    ui::enableWhenRegistered<documents::OpenWaybillList>(waybillList);
 
     const QStringList operations{QStringLiteral("İşlemler")};
     addCommand(QStringLiteral("Cari Hareket"), QKeySequence(Qt::CTRL | Qt::Key_H)).menu(operations).run([this] { openMovements(); });
     auto& invoice = addCommand(QStringLiteral("Yeni Fatura"), QKeySequence(Qt::SHIFT | Qt::Key_F)).menu(operations).run([this] { newInvoice(); });
-    enableWhenRegistered(invoice, QStringLiteral("fatura"));
+    ui::enableWhenRegistered<documents::OpenInvoice>(invoice);
     auto& cash = addCommand(QStringLiteral("Yeni Kasa"), QKeySequence(Qt::SHIFT | Qt::Key_K)).menu(operations).run([this] { newCash(); });
-    enableWhenRegistered(cash, QStringLiteral("kasa"));
+    ui::enableWhenRegistered<treasury::OpenCash>(cash);
     addPickListEditCommands(operations);
     auto& files = addCommand(QStringLiteral("Dosya Yönetimi"), QKeySequence(Qt::SHIFT | Qt::Key_D)).menu(operations).run([this] {
         const std::optional<db::Row> card = currentCard();
         if (card)
-            launchScreen(this->session(), this, QStringLiteral("dosya"),
-                         {{QStringLiteral("key"), card->integer(u"FIRMA_KODU")}, {QStringLiteral("kind"), QStringLiteral("Cari")}}, QString());
+            ui::openScreen(this->session(), this, admin::OpenFiles{card->integer(u"FIRMA_KODU"), QStringLiteral("Cari")},
+                           ui::EntryRight::Unchecked);
     });
-    enableWhenRegistered(files, QStringLiteral("dosya"));
+    ui::enableWhenRegistered<admin::OpenFiles>(files);
     auto& notes = addCommand(QStringLiteral("Aciklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(operations).run([this] {
         const std::optional<db::Row> card = currentCard();
         if (card)
-            launchScreen(this->session(), this, shell::modules::kNotes,
-                         {{QStringLiteral("key"), card->integer(u"FIRMA_KODU")}, {QStringLiteral("kind"), QStringLiteral("Cari")}}, QString());
+            ui::openScreen(this->session(), this, admin::OpenNotes{.key = card->integer(u"FIRMA_KODU"), .kind = QStringLiteral("Cari")},
+                           ui::EntryRight::Unchecked);
     });
-    enableWhenRegistered(notes, shell::modules::kNotes);
+    ui::enableWhenRegistered<admin::OpenNotes>(notes);
     setMenuState(operations, ui::CommandState::WhileLocked);
 
     // The list's pop-up menu.
@@ -585,10 +594,10 @@ void Tfrm_firma_girisi::buildCommands()
         const std::optional<db::Row> card = currentCard();
         if (!card)
             return;
-        stock::Tfrm_stokdetayi::Options o;
+        stock::OpenStockDetail o;
         o.filter = stock::MovementFilter().account(card->text(u"CARIKOD"));
         o.account = card->text(u"CARIKOD");
-        stock::Tfrm_stokdetayi(this->session(), o, this).exec();
+        ui::openWithoutRightsCheck(this->session(), this, o);
     });
     m_listMenu->addAction(stockRows.action());
     alias(QStringLiteral("Dosya Yönetimi"), files.action());
@@ -1050,13 +1059,12 @@ void Tfrm_firma_girisi::openMovements()
     relist(key);
 }
 
-void Tfrm_firma_girisi::openModuleForCard(const QString& module, const QString& entryModule)
+void Tfrm_firma_girisi::openModuleForCard(const QString& module)
 {
     const std::optional<db::Row> card = currentCard();
     if (!card)
         return;
-    launchScreen(session(), this, module, {{QStringLiteral("account"), card->text(u"CARIKOD")}, {QStringLiteral("accountRows"), true}},
-                 entryModule);
+    ui::openScreen(session(), this, accountRowsRequest(module, card->text(u"CARIKOD")), ui::EntryRight::Checked);
 }
 
 void Tfrm_firma_girisi::newInvoice()
@@ -1065,26 +1073,14 @@ void Tfrm_firma_girisi::newInvoice()
     if (!card)
         return;
     const InvoiceKind kind = invoiceKindFor(card->text(u"MUSTERITIPI"));
-    const QString kindText = kind == InvoiceKind::Purchase ? QStringLiteral("purchase")
-                             : kind == InvoiceKind::Expense ? QStringLiteral("expense")
-                                                            : QStringLiteral("sales");
-    QVariantMap preset;
-    preset.insert(QStringLiteral("CARIKOD"), card->text(u"CARIKOD"));
-    preset.insert(QStringLiteral("CARIUNVAN"), card->text(u"FIRMA_ADI"));
-    preset.insert(QStringLiteral("CARIADRES"),
-                  card->text(u"ADRES") + QStringLiteral(" - ") + card->text(u"ILCE") + QStringLiteral(" - ") + card->text(u"IL"));
-    preset.insert(QStringLiteral("VDAIRESI"), card->text(u"V_DAIRESI"));
-    preset.insert(QStringLiteral("VNO"), card->text(u"V_NO"));
-    for (const char* column : {"FKAPALIACIK", "CHESAPTURU", "ILGILI", "OTOSTOKKODU"})
-        preset.insert(QString::fromLatin1(column), card->text(QString::fromLatin1(column)));
-    for (const char* column : {"VADEGUNSAYISI", "KDVORANI", "ISKONTOORANI", "KARORANI"})
-        preset.insert(QString::fromLatin1(column), card->number(QString::fromLatin1(column)));
-    launchScreen(session(), this, QStringLiteral("fatura"),
-                 {{QStringLiteral("account"), card->text(u"CARIKOD")},
-                  {QStringLiteral("new"), true},
-                  {QStringLiteral("invoiceKind"), kindText},
-                  {QStringLiteral("preset"), preset}},
-                 QStringLiteral("fatura"));
+    const documents::PresetKind presetKind = kind == InvoiceKind::Purchase  ? documents::PresetKind::Purchase
+                                             : kind == InvoiceKind::Expense ? documents::PresetKind::Expense
+                                                                            : documents::PresetKind::Sales;
+    ui::openScreen(session(), this,
+                   documents::OpenInvoice{.startNew = true,
+                                          .account = card->text(u"CARIKOD"),
+                                          .preset = documents::InvoicePreset::fromAccountCard(*card, presetKind)},
+                   ui::EntryRight::Checked);
 }
 
 void Tfrm_firma_girisi::newCash()
@@ -1093,13 +1089,13 @@ void Tfrm_firma_girisi::newCash()
     if (!card)
         return;
     const bool collection = cashModeFor(card->text(u"MUSTERITIPI")) == CashMode::Collection;
-    launchScreen(session(), this, QStringLiteral("kasa"),
-                 {{QStringLiteral("account"), card->text(u"CARIKOD")},
-                  {QStringLiteral("title"), card->text(u"FIRMA_ADI")},
-                  {QStringLiteral("contact"), card->text(u"ILGILI")},
-                  {QStringLiteral("new"), true},
-                  {QStringLiteral("mode"), collection ? QStringLiteral("TAHSİLAT MAKBUZU") : QStringLiteral("TEDİYE MAKBUZU")}},
-                 QStringLiteral("kasa"));
+    ui::openScreen(session(), this,
+                   treasury::OpenCash{.account = card->text(u"CARIKOD"),
+                                      .startNew = true,
+                                      .title = card->text(u"FIRMA_ADI"),
+                                      .contact = card->text(u"ILGILI"),
+                                      .mode = collection ? QStringLiteral("TAHSİLAT MAKBUZU") : QStringLiteral("TEDİYE MAKBUZU")},
+                   ui::EntryRight::Checked);
 }
 
 void Tfrm_firma_girisi::printStatement()
@@ -1110,11 +1106,9 @@ void Tfrm_firma_girisi::printStatement()
     flags().require(Action::Special1);
     if (card->text(u"KAYITTURU") == kStaff)
         flags().require(Action::Special2);
-    launchScreen(session(), this, QStringLiteral("cari ekstre"),
-                 {{QStringLiteral("account"), card->text(u"CARIKOD")},
-                  {QStringLiteral("layout"), QStringLiteral("dar")},
-                  {QStringLiteral("side"), card->text(u"DURUM")}},
-                 QString());
+    ui::openScreen(session(), this,
+                   OpenAccountStatement{.account = card->text(u"CARIKOD"), .layout = QStringLiteral("dar"), .side = card->text(u"DURUM")},
+                   ui::EntryRight::Unchecked);
 }
 
 void Tfrm_firma_girisi::done(int result)

@@ -122,7 +122,7 @@ private:
     void refreshBalance(db::UnitOfWork& uow);
     void enterOpening(db::UnitOfWork& uow);
     void openMovements();
-    void openModuleForCard(const QString& module, const QString& entryModule);
+    void openModuleForCard(const QString& module);
     void newInvoice();
     void newCash();
     void printStatement();

@@ -18,22 +18,6 @@
 
 namespace prg::accounts {
 
-namespace {
-
-AccountChoice choiceOf(const db::Row& card)
-{
-    AccountChoice c;
-    c.key = card.integer(u"FIRMA_KODU");
-    c.code = card.text(u"CARIKOD");
-    c.title = card.text(u"FIRMA_ADI");
-    c.contact = card.text(u"ILGILI");
-    c.ledgerCode = card.text(u"MUHASEBEKODU");
-    c.card = card;
-    return c;
-}
-
-} // namespace
-
 Tfrm_firmaadi_ara::Tfrm_firmaadi_ara(Session& session, QWidget* parent, const QString& caption, const AccountSearchPreset& preset)
     : LookupDialog(session, caption.isEmpty() ? kCaption : caption, parent)
     , m_session(session)
@@ -142,7 +126,7 @@ std::optional<AccountChoice> Tfrm_firmaadi_ara::choice() const
     const std::optional<db::Row> row = chosenRow();
     if (!row || result() == QLatin1String("-1"))
         return std::nullopt;
-    return choiceOf(*row);
+    return accountChoiceOf(*row);
 }
 
 std::optional<AccountChoice> pickAccount(Session& session, QWidget* parent, const QString& caption, const AccountSearchPreset& preset)
@@ -151,18 +135,6 @@ std::optional<AccountChoice> pickAccount(Session& session, QWidget* parent, cons
     if (dialog.choose() == QLatin1String("-1"))
         return std::nullopt;
     return dialog.choice();
-}
-
-std::optional<AccountChoice> accountByCode(Session& session, const QString& code)
-{
-    if (code.trimmed().isEmpty())
-        return std::nullopt;
-    const std::vector<db::Row> rows = session.db().read(
-        QStringLiteral("select first 1 * from FIRMALAR where SIRKETKODU = ? and CARIKOD = ? order by FIRMA_KODU"),
-        {session.companyCode(), sqlQuote(code)});
-    if (rows.empty())
-        return std::nullopt;
-    return choiceOf(rows.front());
 }
 
 } // namespace prg::accounts

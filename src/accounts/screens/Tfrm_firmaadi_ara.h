@@ -14,23 +14,6 @@ class QComboBox;
 
 namespace prg::accounts {
 
-// The card a caller picked with the account search.
-struct AccountChoice {
-    qint64 key = 0;      // FIRMA_KODU
-    QString code;        // CARIKOD
-    QString title;       // FIRMA_ADI
-    QString contact;     // ILGILI
-    QString ledgerCode;  // MUHASEBEKODU
-    db::Row card;        // every column of the card
-};
-
-// What a caller presets on the account search.
-struct AccountSearchPreset {
-    QString code;         // a card with this code is chosen at once when the company has it
-    QString specialCode3; // only cards with this OZELKOD3
-    AccountFilter filter = AccountFilter::All;
-};
-
 // The account search "Firma Adı Arama" (callers give it their own caption): the company's cards,
 // the record filter "Tümü", "Aktif Cari", "Pasif Cari", "Personel", "Rehber", the search column
 // ("Firma_adi" by default) and "İçindeki Kelimeyi Ara". The balance columns show only with the
@@ -65,14 +48,12 @@ private:
 };
 
 // The account search for every screen that asks for an account (invoices, cash, bank, cheques,
-// notes, movements):
-//     if (auto a = accounts::pickAccount(session, this, u"Kasa İşlemi İçin Müşteri-Firma Seciniz"_s))
+// notes, movements); the screens of other parts reach it through the screen opener:
+//     if (auto a = ui::pick(session(), this, accounts::PickAccount{u"Kasa İşlemi İçin Müşteri-Firma Seciniz"_s}))
 //         form->setValue(u"CARIKOD"_s, a->code);
 // Nothing when the user cancels.
 std::optional<AccountChoice> pickAccount(Session& session, QWidget* parent, const QString& caption = Tfrm_firmaadi_ara::kCaption,
                                          const AccountSearchPreset& preset = {});
 
-// The card of a code in the signed-in company, as pickAccount returns it (nothing when none).
-std::optional<AccountChoice> accountByCode(Session& session, const QString& code);
 
 } // namespace prg::accounts

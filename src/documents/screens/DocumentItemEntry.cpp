@@ -3,9 +3,8 @@
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "stock/DocumentLineSink.h"
-#include "stock/screens/Tfrm_like_arama.h"
-#include "stock/screens/Tfrm_stokadi_arama.h"
-#include "stock/screens/Tfrm_stokkodu_arama.h"
+#include "stock/screens/Open.h"
+#include "ui/ScreenOpener.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,7 +23,6 @@ DocumentItemEntry::DocumentItemEntry(Setup setup)
     , m_screen(*m_setup.screen)
     , m_settings(*m_setup.settings)
 {
-    m_detailed = new stock::Tfrm_like_arama(m_screen.session(), &m_screen);
 }
 
 DocumentItemEntry::~DocumentItemEntry() = default;
@@ -101,18 +99,14 @@ void DocumentItemEntry::search(bool byName)
     if (!m_screen.isEditing() || m_screen.currentKey() <= 0)
         return;
     m_screen.closeCellEditor();
-    stock::StockItemSearch::Options o;
+    stock::SearchItem o;
+    o.byName = byName;
     o.document = m_setup.sink;
     o.searchColumn = m_settings.barcodeSearchColumn;
     o.contains = m_settings.waybillOnAccountChoice == QLatin1String("E");
     if (!m_settings.priceFormat.isEmpty())
         o.priceFormat = m_settings.priceFormat;
-    std::unique_ptr<stock::StockItemSearch> dialog;
-    if (byName)
-        dialog = std::make_unique<stock::Tfrm_stokadi_arama>(m_screen.session(), o, &m_screen);
-    else
-        dialog = std::make_unique<stock::Tfrm_stokkodu_arama>(m_screen.session(), o, &m_screen);
-    const QString key = dialog->choose();
+    const QString key = ui::pick(m_screen.session(), &m_screen, o);
     ui::LineGrid* grid = m_screen.lineGrid();
     const int current = grid->currentRow();
     if (key == QLatin1String("-1")) {
@@ -146,8 +140,10 @@ void DocumentItemEntry::detailedSearch()
         return;
     ui::LineGrid* grid = m_screen.lineGrid();
     const int row = grid->currentRow();
-    if (!m_detailed->open(*m_setup.sink) && row >= 0 && row < grid->lineCount() && grid->isNew(row)
-        && grid->line(row).text(kCode).trimmed().isEmpty())
+    // One detailed search per screen (the opener keeps it as the screen's child), so it shows its
+    // last list again.
+    const bool filled = ui::pick(m_screen.session(), &m_screen, stock::SearchItemInDetail{m_setup.sink});
+    if (!filled && row >= 0 && row < grid->lineCount() && grid->isNew(row) && grid->line(row).text(kCode).trimmed().isEmpty())
         grid->revertLine(row);
 }
 

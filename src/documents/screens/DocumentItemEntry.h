@@ -11,7 +11,6 @@ class QMenu;
 
 namespace prg::stock {
 class DocumentLineSink;
-class Tfrm_like_arama;
 } // namespace prg::stock
 
 namespace prg::documents {
@@ -61,7 +60,6 @@ private:
     Setup m_setup;
     ui::DocumentScreen& m_screen;
     const DocumentSettings& m_settings;
-    stock::Tfrm_like_arama* m_detailed = nullptr;
     QMenu* m_prices = nullptr;
     std::vector<double> m_menuPrices;
 };

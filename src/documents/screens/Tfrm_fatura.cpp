@@ -1,9 +1,8 @@
 #include "documents/screens/Tfrm_fatura.h"
 
 #include "accounts/AccountCard.h"
-#include "accounts/screens/Launch.h"
-#include "accounts/screens/Tfrm_cari_detay.h"
-#include "accounts/screens/Tfrm_firmaadi_ara.h"
+#include "accounts/screens/Open.h"
+#include "admin/screens/Open.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
@@ -11,21 +10,21 @@
 #include "documents/screens/DocumentItemEntry.h"
 #include "documents/screens/DocumentScreenSink.h"
 #include "documents/screens/InvoiceKind.h"
+#include "documents/screens/Tfrm_irsaliye.h"
 #include "foundation/DesktopOpener.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "reporting/ChosenTemplate.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
-#include "shell/screens/ModuleLauncher.h"
-#include "shell/screens/ScreenRegistry.h"
 #include "stock/ItemLookup.h"
 #include "stock/StockDetail.h"
 #include "stock/StockPicture.h"
 #include "stock/StockTotals.h"
-#include "stock/screens/Tfrm_stokdetayi.h"
-#include "stock/screens/Tfrm_stokhareketi2_arama.h"
-#include "treasury/screens/BankAccountSearch.h"
+#include "stock/screens/Open.h"
+#include "treasury/screens/Open.h"
+#include "ui/ModuleLauncher.h"
+#include "ui/ScreenOpener.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,7 +75,7 @@ std::vector<bool> alertsOf(db::UnitOfWork& uow, const QString& company, const QS
 
 // ---------------------------------------------------------------- building
 
-Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& arguments)
+Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const OpenInvoice& request)
     : DocumentScreen(session, invoiceScreenInfo(), invoiceKind(), parent)
     , m_today(QDate::currentDate())
 {
@@ -88,9 +87,11 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& a
                                     [this](double remaining) {
                                         statusPanel(0)->setText(QStringLiteral("Stk.Bakiyesi: ") + formatNumber(remaining, kAmountMask));
                                     }});
-    m_preset = InvoicePreset::fromArguments(arguments);
-    m_viewer = arguments.value(QStringLiteral("viewer")).toBool();
-    m_startNew = !m_viewer && (m_preset.kind != PresetKind::None || arguments.value(QStringLiteral("new")).toBool());
+    m_preset = request.preset;
+    if (m_preset.account.trimmed().isEmpty())
+        m_preset.account = request.account;
+    m_viewer = request.viewer;
+    m_startNew = !m_viewer && (m_preset.kind != PresetKind::None || request.startNew);
     m_settings = invoiceSettingsMap().read(parameters());
     // Another user is entering a new invoice: this screen lists only what it starts itself.
     m_busy = context().newInvoiceBusy == QLatin1String("E");
@@ -102,7 +103,7 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& a
     m_accountButton = headerForm()->addButtonBeside(QStringLiteral("CARIKOD"), QStringLiteral("..."));
     m_waybillButton = headerForm()->addButtonBeside(QStringLiteral("IRSALIYEO"), QStringLiteral("..."));
     connect(m_accountButton, &QPushButton::clicked, this, [this] { lookUpAccount(); });
-    m_waybillButton->setToolTip(shell::kScreenNotReady);
+    m_waybillButton->setToolTip(ui::kScreenNotReady);
     m_averageDue = addDetailsLabel(QStringLiteral("averageDue"));
     m_dueDays = addDetailsLabel(QStringLiteral("dueDays"));
     m_vatOnGross = addDetailsCheck(QStringLiteral("%100 İsk Yapılınca Tutardan KDv Hesapla"), QStringLiteral("vatOnGross"));
@@ -135,7 +136,7 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const QVariantMap& a
         m_priceLevel = editing ? priceLevelForType(headerForm()->text(QStringLiteral("FATURATURU"))) : kSalesPriceLevel;
     });
 
-    const qint64 key = arguments.value(QStringLiteral("key")).toLongLong();
+    const qint64 key = request.key;
     m_opensOnKey = key > 0;
     if (m_opensOnKey) {
         showDocument(key);
@@ -158,14 +159,13 @@ void Tfrm_fatura::buildCommands()
     const auto later = [this](const QString& caption, const QKeySequence& key, const QStringList& menu, const QString& module,
                               const std::function<void()>& run) -> ui::ScreenCommand& {
         ui::ScreenCommand& c = addCommand(caption, key).menu(menu).run(run);
-        accounts::enableWhenRegistered(c, module);
+        ui::enableWhenRegistered(c, module);
         return c;
     };
 
-    later(QStringLiteral("Fatura Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), search, QStringLiteral("fatura arama"), [this] {
+    later(QStringLiteral("Fatura Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), search, SearchInvoices::module(), [this] {
         // The chosen invoice becomes the screen's current one.
-        const shell::LookupChoice c =
-            shell::chooseWithLookup(session(), this, {QStringLiteral("fatura arama"), {{QStringLiteral("field"), m_settings.documentSearchField}}});
+        const ui::LookupChoice c = ui::chooseWithLookup(session(), this, SearchInvoices{m_settings.documentSearchField});
         if (c.chosen())
             showDocument(c.result.toLongLong());
     }).button(QStringLiteral("Fatura Ara")).when(ui::CommandState::WhileLocked);
@@ -191,17 +191,17 @@ void Tfrm_fatura::buildCommands()
                                                    {QStringLiteral("Stok Cari Hareketleri"), Qt::Key_F9}};
     for (int i = 0; i < 3; ++i)
         addCommand(details[i].first, details[i].second).menu(stockMenu).guard(Action::Special1).run([this, i] { openStockDetail(i); });
-    later(QStringLiteral("Stok Kartının Tüm Fiyatları"), QKeySequence(Qt::SHIFT | Qt::Key_F8), stockMenu, QStringLiteral("stok fiyatlari"),
+    later(QStringLiteral("Stok Kartının Tüm Fiyatları"), QKeySequence(Qt::SHIFT | Qt::Key_F8), stockMenu, stock::OpenItemPrices::module(),
           [this] {
               if (!currentItem().isEmpty())
-                  launch(QStringLiteral("stok fiyatlari"), {{QStringLiteral("item"), currentItem()}});
+                  ui::openScreen(session(), this, stock::OpenItemPrices{currentItem()}, ui::EntryRight::Unchecked);
           }).guard(Action::Special1);
     addCommand(QStringLiteral("Stok Resmini Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)).menu(stockMenu).run([this] {
         showItemPicture();
     });
-    later(QStringLiteral("Stok Acıklama-Notları"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), stockMenu, QStringLiteral("notlar"), [this] {
+    later(QStringLiteral("Stok Acıklama-Notları"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), stockMenu, admin::OpenNotes::module(), [this] {
         if (!currentItem().isEmpty())
-            launch(QStringLiteral("notlar"), {{QStringLiteral("kind"), QStringLiteral("Stok")}, {QStringLiteral("code"), currentItem()}});
+            ui::openScreen(session(), this, admin::OpenNotes{.kind = QStringLiteral("Stok"), .code = currentItem()}, ui::EntryRight::Unchecked);
     });
 
     addCommand(QStringLiteral("Tüm Faturaları Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F))
@@ -218,8 +218,8 @@ void Tfrm_fatura::buildCommands()
     addCommand(QStringLiteral("Faturayı Eski Fatura Olarak Kaydet")).menu(operations).guard({Action::Save, Action::Special2}).run([this] {
         markPosted();
     });
-    later(QStringLiteral("Çoklu İrsaliye Faturalaştırma"), {}, operations, QStringLiteral("coklu irsaliye faturalastirma"), [this] {
-        launch(QStringLiteral("coklu irsaliye faturalastirma"), {});
+    later(QStringLiteral("Çoklu İrsaliye Faturalaştırma"), {}, operations, OpenWaybillsToInvoice::module(), [this] {
+        ui::openScreen(session(), this, OpenWaybillsToInvoice{}, ui::EntryRight::Unchecked);
     }).guard(Action::Special2);
     addCommand(QStringLiteral("Kdv Düş"), QKeySequence(Qt::CTRL | Qt::Key_Q)).menu(operations).when(ui::CommandState::WhileEditing).run([this] {
         editCurrentLine([](RowValues& line) { removeVatFromPrice(line); });
@@ -235,14 +235,14 @@ void Tfrm_fatura::buildCommands()
         .menu(operations)
         .when(ui::CommandState::WhileEditing)
         .run([this] { groupDiscount(); });
-    later(QStringLiteral("Aktarma"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), operations, QStringLiteral("aktarma"), [this] {
+    later(QStringLiteral("Aktarma"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), operations, OpenDocumentTransfer::module(), [this] {
         const RowValues h = headerValues();
         if (!isBlank(h, QStringLiteral("FATURANO")) && !isBlank(h, QStringLiteral("CARIKOD")))
-            launch(QStringLiteral("aktarma"), {{QStringLiteral("source"), QStringLiteral("Fatura")}, {QStringLiteral("key"), currentKey()}});
+            ui::openScreen(session(), this, OpenDocumentTransfer{QStringLiteral("Fatura"), currentKey()}, ui::EntryRight::Unchecked);
     }).guard(Action::Special2);
-    later(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N), operations, QStringLiteral("notlar"), [this] {
+    later(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N), operations, admin::OpenNotes::module(), [this] {
         if (currentKey() > 0)
-            launch(QStringLiteral("notlar"), {{QStringLiteral("key"), currentKey()}, {QStringLiteral("kind"), QStringLiteral("Fatura")}});
+            ui::openScreen(session(), this, admin::OpenNotes{.key = currentKey(), .kind = QStringLiteral("Fatura")}, ui::EntryRight::Unchecked);
     });
     addCommand(QStringLiteral("Fatura Hareket Tablosuna Git"), QKeySequence(Qt::CTRL | Qt::Key_G)).menu(operations).run([this] {
         tabs()->setCurrentIndex(0);
@@ -274,20 +274,20 @@ void Tfrm_fatura::buildCommands()
     for (const auto& [caption, key] : {std::pair{QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
                                        std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)}})
         addCommand(caption, key).menu(printing).guard(Action::Report).run([this] { chooseReport(); });
-    later(QStringLiteral("Fatura Raporları"), {}, printing, QStringLiteral("fatura rapor"), [this] {
-        launch(QStringLiteral("fatura rapor"), {}, QStringLiteral("fatura rapor"));
+    later(QStringLiteral("Fatura Raporları"), {}, printing, OpenInvoiceList::module(), [this] {
+        ui::openScreen(session(), this, OpenInvoiceList{}, ui::EntryRight::Checked);
     });
-    later(QStringLiteral("Fatura Hareket Raporları"), QKeySequence(Qt::SHIFT | Qt::Key_F1), printing, QStringLiteral("fatura hareket raporu"),
-          [this] { launch(QStringLiteral("fatura hareket raporu"), {}, QStringLiteral("fatura hareket raporu")); });
+    later(QStringLiteral("Fatura Hareket Raporları"), QKeySequence(Qt::SHIFT | Qt::Key_F1), printing, OpenInvoiceLineReport::module(),
+          [this] { ui::openScreen(session(), this, OpenInvoiceLineReport{}, ui::EntryRight::Checked); });
 
     // The buttons after the navigation row.
     addRowButton(QStringLiteral("Faturayı Yazdır"), QStringLiteral("printButton"), [print] { print(InvoicePrintCommand::Default); });
     addRowButton(QStringLiteral("Stok Kartları - Yeni Stok Kart Açma - Düzeltme"), QStringLiteral("stockCards"), [this] {
-        launch(QStringLiteral("stok"), {{QStringLiteral("item"), currentItem()}}, QStringLiteral("stok"));
+        ui::openScreen(session(), this, stock::OpenStockCard{currentItem()}, ui::EntryRight::Checked);
     });
     addRowButton(QStringLiteral("Cari Kartlar"), QStringLiteral("accountCards"), [this] {
-        launch(QStringLiteral("cari"), {{QStringLiteral("account"), headerForm()->text(QStringLiteral("CARIKOD")).trimmed()}},
-               QStringLiteral("cari"));
+        ui::openScreen(session(), this, accounts::OpenAccountCard{headerForm()->text(QStringLiteral("CARIKOD")).trimmed()},
+                       ui::EntryRight::Checked);
     });
     addRowButton(QStringLiteral("Cari Hareket"), QStringLiteral("accountSummary"), [this] { openAccountSummary(); });
     addRowButton(QStringLiteral("Carı Hareketler"), QStringLiteral("accountMovements"), [this] { openAccountMovements(); });
@@ -605,11 +605,10 @@ void Tfrm_fatura::lookUpAccount()
 {
     if (!isEditing() || currentKey() <= 0)
         return;
-    accounts::AccountSearchPreset preset;
+    accounts::PickAccount search{QStringLiteral("Fatura İçin Müşteri-Firma Seciniz"), {}};
     if (isNewDocument())
-        preset.specialCode3 = m_settings.accountSearchFilter;
-    const std::optional<accounts::AccountChoice> choice =
-        accounts::pickAccount(session(), this, QStringLiteral("Fatura İçin Müşteri-Firma Seciniz"), preset);
+        search.preset.specialCode3 = m_settings.accountSearchFilter;
+    const std::optional<accounts::AccountChoice> choice = ui::pick(session(), this, search);
     if (!choice)
         return;
     QString autoItem;
@@ -722,7 +721,7 @@ void Tfrm_fatura::askManagerCode()
 
 std::optional<BankAccount> Tfrm_fatura::pickBank()
 {
-    const std::optional<treasury::BankAccountChoice> c = treasury::pickBankAccount(session(), this);
+    const std::optional<treasury::BankAccountChoice> c = ui::pick(session(), this, treasury::PickBankAccount{});
     if (!c)
         return std::nullopt;
     return BankAccount{c->code, c->name, c->currency};
@@ -734,16 +733,11 @@ QString Tfrm_fatura::currentItem() const
     return row >= 0 ? lineGrid()->line(row).text(QStringLiteral("STOKKODU")).trimmed() : QString();
 }
 
-void Tfrm_fatura::launch(const QString& module, const QVariantMap& arguments, const QString& rightsModule)
-{
-    accounts::launchScreen(session(), this, module, arguments, rightsModule);
-}
-
 void Tfrm_fatura::openStockDetail(int which)
 {
     const QString item = currentItem();
     const QString account = headerForm()->text(QStringLiteral("CARIKOD")).trimmed();
-    stock::Tfrm_stokdetayi::Options o;
+    stock::OpenStockDetail o;
     if (which == 0 || which == 2) {
         if (item.isEmpty())
             return;
@@ -756,20 +750,18 @@ void Tfrm_fatura::openStockDetail(int which)
     }
     o.document = m_sink.get();
     o.account = account;
-    stock::Tfrm_stokdetayi detail(session(), o, this);
-    detail.exec();
+    ui::openWithoutRightsCheck(session(), this, o);
     refreshLineCount();
 }
 
 void Tfrm_fatura::findFromStockMovement()
 {
-    stock::Tfrm_stokhareketi2_arama search(session(), this);
-    const QString key = search.choose();
-    if (key == QLatin1String("-1") || !search.chosenRow())
+    const std::optional<db::Row> movement = ui::pick(session(), this, stock::FindDocumentByMovement{});
+    if (!movement)
         return;
-    if (search.chosenRow()->text(u"ISLEMCINSI") != stock::kKindInvoice)
+    if (movement->text(u"ISLEMCINSI") != stock::kKindInvoice)
         throw Refusal(QStringLiteral("Seçilen Stok Hareketi Bir Faturaya Ait Değil."));
-    showDocument(key.toLongLong());
+    showDocument(movement->text(u"STOKHAREKETKODU").toLongLong());
 }
 
 void Tfrm_fatura::showItemPicture()
@@ -802,8 +794,7 @@ void Tfrm_fatura::openAccountSummary()
     const QString code = headerForm()->text(QStringLiteral("CARIKOD")).trimmed();
     if (code.isEmpty())
         throw Refusal(savetexts::kAccountEmpty);
-    accounts::Tfrm_cari_detay summary(session(), code, headerForm()->text(QStringLiteral("CARIUNVAN")), this);
-    summary.exec();
+    ui::openWithoutRightsCheck(session(), this, accounts::ShowAccountMovements{code, headerForm()->text(QStringLiteral("CARIUNVAN"))});
 }
 
 void Tfrm_fatura::openAccountMovements()
@@ -812,7 +803,7 @@ void Tfrm_fatura::openAccountMovements()
     const QString code = headerForm()->text(QStringLiteral("CARIKOD")).trimmed();
     if (code.isEmpty())
         throw Refusal(savetexts::kAccountEmpty);
-    launch(QStringLiteral("cari hareket"), {{QStringLiteral("account"), code}});
+    ui::openScreen(session(), this, accounts::OpenAccountMovements{code}, ui::EntryRight::Unchecked);
 }
 
 // ---------------------------------------------------------------- line commands
@@ -943,10 +934,12 @@ bool Tfrm_fatura::eventFilter(QObject* watched, QEvent* event)
 
 void registerDocumentScreens()
 {
-    shell::ScreenRegistry::instance().add(
-        QStringLiteral("fatura"), [](Session& session, QWidget* parent, const shell::ScreenRequest& request) -> std::unique_ptr<QDialog> {
-            return std::make_unique<Tfrm_fatura>(session, parent, request.arguments);
-        });
+    ui::ScreenOpener::instance().add<OpenInvoice>([](Session& session, QWidget* parent, const OpenInvoice& request) {
+        return std::make_unique<Tfrm_fatura>(session, parent, request);
+    });
+    ui::ScreenOpener::instance().add<OpenWaybill>([](Session& session, QWidget* parent, const OpenWaybill& request) {
+        return std::make_unique<Tfrm_irsaliye>(session, parent, request);
+    });
 }
 
 } // namespace prg::documents

@@ -5,11 +5,11 @@
 #include "documents/InvoiceLineEntry.h"
 #include "documents/InvoicePosting.h"
 #include "documents/InvoiceSave.h"
+#include "documents/screens/Open.h"
 #include "ui/DocumentScreen.h"
 
 #include <QDate>
 #include <QSet>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -29,16 +29,11 @@ class DocumentScreenSink;
 // balance and warnings, the item look-ups of its lines, its save, change and cancel through
 // InvoiceSave, printing, the SMS to the customer and the commands of its menus.
 //
-// Registered as module "fatura". The request arguments it reads:
-//   "key"         the invoice to open on (KAYITNO),
-//   "viewer"      true: opened from a row the invoice wrote; no new invoice, change or cancel,
-//   "new"         true: start a new invoice at once,
-//   "invoiceKind" "sales" | "purchase" | "expense", "preset" (the account card's values) and
-//   "item"        (a stock code): see InvoicePreset.
+// Registered as module "fatura"; what it is opened with is an OpenInvoice (screens/Open.h).
 class Tfrm_fatura : public ui::DocumentScreen {
     Q_OBJECT
 public:
-    Tfrm_fatura(Session& session, QWidget* parent = nullptr, const QVariantMap& arguments = {});
+    Tfrm_fatura(Session& session, QWidget* parent = nullptr, const OpenInvoice& request = {});
     ~Tfrm_fatura() override;
 
     QString invoiceState() const { return documentState(); }
@@ -117,7 +112,6 @@ private:
     void openAccountSummary();
     void openAccountMovements();
     QString currentItem() const;
-    void launch(const QString& module, const QVariantMap& arguments, const QString& rightsModule = {});
     void mergeLines();
     void lineDueDate();
     void groupDiscount();
@@ -161,7 +155,8 @@ private:
     QDate m_today;
 };
 
-// Registers the invoice screen with the screen registry as module "fatura".
+// Registers the document screens with the screen opener: the invoice (OpenInvoice) and the
+// waybill (OpenWaybill, Tfrm_irsaliye).
 void registerDocumentScreens();
 
 } // namespace prg::documents

@@ -1,6 +1,10 @@
 #include "foundation/schema/SchemaCreate.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace prg::schema {
 
@@ -85,7 +89,10 @@ void refreshIndexStatistics(db::Database& db)
     uow.commit();
 }
 
-void createDatabase(const db::ConnectionSettings& settings, const CreateOptions& options)
+namespace {
+
+// The empty file with every table, generator and index and, when asked, the first company.
+void fill(const db::ConnectionSettings& settings, const CreateOptions& options)
 {
     db::Database::createEmpty(settings);
     db::Database db(settings);
@@ -116,6 +123,38 @@ void createDatabase(const db::ConnectionSettings& settings, const CreateOptions&
                                    "values (?, ?, ?, ?)"),
                     {uow.nextKey(QStringLiteral("AUTOINCELEMANLAR")), 3, QStringLiteral("PERGEL"), QStringLiteral("PERGEL")});
         uow.commit();
+    }
+}
+
+} // namespace
+
+void createDatabase(const db::ConnectionSettings& settings, const CreateOptions& options)
+{
+    if (settings.isRemote()) {
+        fill(settings, options); // the server's file: it cannot be renamed from here
+        return;
+    }
+    const QFileInfo target(settings.location);
+    if (target.exists())
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Bu dosya zaten var: %1").arg(target.absoluteFilePath()));
+    // Made under a name of its own beside the target and renamed once complete: a creation
+    // that stops half-way (the program ended, the disk full) never leaves a database without
+    // its tables or its first user under the name the program opens.
+    db::ConnectionSettings partial = settings;
+    partial.location = target.dir().filePath(QStringLiteral("%1.olusturuluyor-%2")
+                                                 .arg(target.fileName())
+                                                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')));
+    try {
+        fill(partial, options);
+    } catch (...) {
+        QFile::remove(partial.location);
+        throw;
+    }
+    if (!QFile::rename(partial.location, target.absoluteFilePath())) {
+        QFile::remove(partial.location);
+        throw db::DbError(db::DbError::Kind::Usage,
+                          QStringLiteral("Yeni veritabanı %1 adına taşınamadı (aynı adla bir dosya oluşmuş olabilir).")
+                              .arg(target.absoluteFilePath()));
     }
 }
 

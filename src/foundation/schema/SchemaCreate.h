@@ -18,7 +18,10 @@ struct CreateOptions {
     bool legacyOrderLines = false;  // Legacy only: include the old order-lines table
 };
 
-// Creates a new database file at `settings.location` with the whole schema.
+// Creates a new database file at `settings.location` with the whole schema. A local file is
+// made under a passing name in the same folder and renamed to its own only when complete;
+// throws DbError when the file exists already (nothing is ever created over a file) or when the
+// creation fails (the passing file is removed then).
 void createDatabase(const db::ConnectionSettings& settings, const CreateOptions& options = {});
 
 // CREATE TABLE text of one table in the given layout.

@@ -5,6 +5,11 @@
 #include "foundation/schema/SchemaVerify.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <functional>
@@ -165,14 +170,8 @@ private:
             return false;
         if (m_backupTaken || !m_options.backup)
             return true;
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString path = m_db.settings().location;
-        if (m_db.settings().isRemote())
-            path = path.mid(path.indexOf(QLatin1Char(':')) + 1);
-        path += QStringLiteral(".%1.fbk").arg(stamp);
         try {
-            m_db.backupTo(path);
-            m_report.backupPath = path;
+            m_report.backupPath = m_db.settings().isRemote() ? backupOnServer() : backupHere();
             m_backupTaken = true;
             return true;
         } catch (const db::DbError& e) {
@@ -181,6 +180,45 @@ private:
             m_stopped = true;
             return false;
         }
+    }
+
+    // The backup's name: the database's own with the moment, "PRGVERI.GDB.20261213-201500.fbk".
+    QString backupName(const QString& databasePath) const
+    {
+        return QStringLiteral("%1.%2").arg(databasePath, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    }
+
+    // A local database's backup: written into a folder only this user may enter, made
+    // owner-only there and then moved beside the database under a name no other file has, so
+    // that it never replaces an earlier backup and nobody else reads the books from it.
+    QString backupHere()
+    {
+        const QFileInfo database(m_db.settings().location);
+        QTemporaryDir privateDir(database.dir().filePath(database.fileName() + QStringLiteral(".yedek-XXXXXX")));
+        if (!privateDir.isValid())
+            throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Yedek için klasör açılamadı: %1").arg(database.absolutePath()));
+        const QString written = QDir(privateDir.path()).filePath(QStringLiteral("yedek.fbk"));
+        m_db.backupTo(written);
+        QFile::setPermissions(written, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString base = backupName(database.absoluteFilePath());
+        for (int n = 1; n < 1000; ++n) {
+            const QString path = n == 1 ? base + QStringLiteral(".fbk") : QStringLiteral("%1-%2.fbk").arg(base).arg(n);
+            if (!QFileInfo::exists(path) && QFile::rename(written, path)) // rename never replaces a file
+                return path;
+        }
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Yedek için boş bir dosya adı bulunamadı: %1").arg(base));
+    }
+
+    // A server's database: the server writes the backup beside it; a random part keeps two
+    // backups of the same second apart.
+    QString backupOnServer()
+    {
+        const QString location = m_db.settings().location;
+        const QString path = QStringLiteral("%1-%2.fbk")
+                                 .arg(backupName(location.mid(location.indexOf(QLatin1Char(':')) + 1)))
+                                 .arg(QRandomGenerator::system()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
+        m_db.backupTo(path);
+        return path;
     }
 
     db::Database& m_db;
@@ -313,7 +351,7 @@ void runOwnSteps(db::Database& db, Runner& runner)
 
 } // namespace
 
-bool UpgradeReport::ok() const { return backupError.isEmpty() && failures().empty(); }
+bool UpgradeReport::ok() const { return notStarted.isEmpty() && backupError.isEmpty() && failures().empty(); }
 
 bool UpgradeReport::changedAnything() const
 {
@@ -334,6 +372,8 @@ QString UpgradeReport::message() const
     if (ok())
         return SchemaUpgrade::successMessage();
     QString text = QStringLiteral("Güncelleme tamamlanamadı.");
+    if (!notStarted.isEmpty())
+        return text + QLatin1Char('\n') + notStarted;
     if (!backupError.isEmpty())
         text += QLatin1Char('\n') + backupError;
     for (const UpgradeStep& s : failures())
@@ -346,6 +386,12 @@ QString UpgradeReport::message() const
 UpgradeReport SchemaUpgrade::run(db::Database& db, const UpgradeOptions& options)
 {
     UpgradeReport report;
+    // A database opened read-only would refuse every step one by one, after a backup.
+    if (db.read(QStringLiteral("select MON$READ_ONLY from MON$DATABASE")).front().at(0).toInt() != 0) {
+        report.notStarted = QStringLiteral("Veritabanı salt okunur; hiçbir adım denenmedi. Veritabanını yazılabilir yapıp "
+                                           "güncellemeyi yeniden çalıştırınız.");
+        return report;
+    }
     Runner runner(db, options, report);
     runFixedEntries(db, runner);
     runOwnSteps(db, runner);

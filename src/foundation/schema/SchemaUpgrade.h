@@ -27,6 +27,7 @@ struct UpgradeReport {
     std::vector<UpgradeStep> steps;
     QString backupPath; // where the copy taken before the first change was written
     QString backupError;
+    QString notStarted; // why no step was tried (a read-only database); empty when it ran
 
     bool ok() const;
     bool changedAnything() const;
@@ -37,7 +38,9 @@ struct UpgradeReport {
 };
 
 struct UpgradeOptions {
-    bool backup = true; // copy the database (server-side backup) before the first change
+    // Copy the database (server-side backup) before the first change. A local database's copy
+    // is owner-only and gets a name of its own beside it; it never replaces an earlier one.
+    bool backup = true;
 };
 
 // Brings a database of an earlier version to the current layout: first the fixed list of

@@ -4,7 +4,7 @@
 #include "foundation/Refusal.h"
 #include "shell/ModuleAdmission.h"
 #include "shell/WebLinks.h"
-#include "shell/screens/ModuleLauncher.h"
+#include "ui/ModuleLauncher.h"
 #include "ui/WidgetMessages.h"
 
 #include <QEvent>
@@ -117,7 +117,7 @@ void Tfrm_about::askAdministratorCode()
             throw Refusal(QStringLiteral("Yönetici Kodunu Yanlış Girdiniz"));
         if (!m_session)
             throw Refusal(QStringLiteral("Veritabanı açılamadığı için veri kontrol işlemleri kullanılamıyor."));
-        openWithoutRightsCheck(*m_session, this, {modules::kDataControl, {}});
+        ui::openWithoutRightsCheck(*m_session, this, {modules::kDataControl, {}});
     });
 }
 

@@ -8,13 +8,15 @@
 #include "shell/ModuleAdmission.h"
 #include "shell/SalesTarget.h"
 #include "shell/WebLinks.h"
-#include "shell/screens/ModuleLauncher.h"
+#include "admin/screens/Open.h"
+#include "ui/ModuleLauncher.h"
 #include "shell/screens/Tfrm_about.h"
 #include "ui/WidgetMessages.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -60,6 +62,39 @@ const ModuleButton kButtons[] = {
     {"S&enet", "Senet", "Senet Modulu  F9"},
     {"&Banka", "Banka", "Banka Modulu  F10"},
 };
+
+// The shortcuts the local page lists: key, the page's word for it, the module it opens
+// (empty: always there). Only those whose screen is part of the program are listed.
+struct PageShortcut {
+    QKeySequence key;
+    const char* caption;
+    QString module;
+};
+
+QString welcomePage()
+{
+    QFile file(kLocalPage.mid(3)); // ":/shell/menu.html"
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString page = QString::fromUtf8(file.readAll());
+    const PageShortcut shortcuts[] = {
+        {QKeySequence(Qt::Key_F3), "İrsaliye", kWaybill},        {QKeySequence(Qt::Key_F4), "Fatura", kInvoice},
+        {QKeySequence(Qt::Key_F5), "Stok", kStock},              {QKeySequence(Qt::Key_F6), "Cari", kAccount},
+        {QKeySequence(Qt::Key_F7), "Kasa", kCash},               {QKeySequence(Qt::Key_F8), "Çek", kCheque},
+        {QKeySequence(Qt::Key_F9), "Senet", kPromissoryNote},    {QKeySequence(Qt::Key_F10), "Banka", kBank},
+        {QKeySequence(Qt::Key_F12), "Hızlı Satış", kQuickSale},  {QKeySequence(Qt::CTRL | Qt::Key_K), "Kapat", {}},
+    };
+    QStringList cells;
+    for (const PageShortcut& s : shortcuts)
+        if (s.module.isEmpty() || ui::screenAvailable(s.module))
+            cells << QStringLiteral("<td><b>%1</b></td><td>%2</td>")
+                         .arg(s.key.toString(QKeySequence::NativeText).toHtmlEscaped(), QString::fromUtf8(s.caption));
+    QString table = QStringLiteral("<table cellspacing=\"4\">");
+    for (int i = 0; i < cells.size(); i += 2)
+        table += QStringLiteral("<tr>") + cells.mid(i, 2).join(QString()) + QStringLiteral("</tr>");
+    table += QStringLiteral("</table>");
+    return page.replace(QStringLiteral("<!--KISAYOLLAR-->"), table);
+}
 
 // Captions on the large picture and the page a double-click on each opens.
 const std::pair<const char*, WebPage> kCaptionLinks[] = {
@@ -114,7 +149,7 @@ Tfrm_menu::Tfrm_menu(Session& session, QWidget* parent)
     m_webTimer->setSingleShot(true);
     connect(m_webTimer, &QTimer::timeout, this, &Tfrm_menu::endWebView);
 
-    QuickMenuLauncher::install(session, [this](QWidget* from) { endProgramFrom(from); });
+    ui::QuickMenuLauncher::install(session, [this](QWidget* from) { endProgramFrom(from); });
     g_launcherOwner = this;
 }
 
@@ -124,7 +159,7 @@ void Tfrm_menu::releaseLauncher()
 {
     if (g_launcherOwner != this)
         return;
-    QuickMenuLauncher::uninstall();
+    ui::QuickMenuLauncher::uninstall();
     g_launcherOwner = nullptr;
 }
 
@@ -143,7 +178,7 @@ bool Tfrm_menu::isShortMenu() const { return m_session.context().shortMenu == QL
 void Tfrm_menu::makeUnavailable(QAction* action)
 {
     action->setEnabled(false);
-    action->setToolTip(kScreenNotReady);
+    action->setToolTip(ui::kScreenNotReady);
 }
 
 QAction* Tfrm_menu::addItem(QMenu* menu, const QString& caption, const QKeySequence& key, std::function<void()> handler)
@@ -160,7 +195,7 @@ QAction* Tfrm_menu::addItem(QMenu* menu, const QString& caption, const QKeySeque
 QAction* Tfrm_menu::addModuleItem(QMenu* menu, const QString& caption, const QString& module, const QKeySequence& key)
 {
     QAction* action = addItem(menu, caption, key, [this, module] { openModule(module); });
-    if (!screenAvailable(module))
+    if (!ui::screenAvailable(module))
         makeUnavailable(action);
     return action;
 }
@@ -182,7 +217,7 @@ QAction* Tfrm_menu::addBarItem(const QString& caption, const QKeySequence& key, 
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { run(handler); });
     m_menuBar->addAction(action);
     addAction(action);
-    if (!module.isEmpty() && !screenAvailable(module))
+    if (!module.isEmpty() && !ui::screenAvailable(module))
         makeUnavailable(action);
     return action;
 }
@@ -203,14 +238,13 @@ void Tfrm_menu::buildMenuBar()
 
     QMenu* other = m_menuBar->addMenu(QStringLiteral("Diğer"));
     QAction* reminder = addItem(other, QStringLiteral("Uyarı Sistemi"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { openReminderFromItem(); });
-    if (!screenAvailable(kReminder))
+    if (!ui::screenAvailable(kReminder))
         makeUnavailable(reminder);
     // General notes open without a rights check, on the general note book's key and kind.
     QAction* notes = addItem(other, QStringLiteral("Acıklama-Not"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
-        openWithoutRightsCheck(m_session, this,
-                               {kNotes, {{QStringLiteral("key"), 999999999}, {QStringLiteral("kind"), QStringLiteral("Genel")}}});
+        ui::openWithoutRightsCheck(m_session, this, admin::OpenNotes{.key = 999999999, .kind = QStringLiteral("Genel")});
     });
-    if (!screenAvailable(kNotes))
+    if (!ui::screenAvailable(kNotes))
         makeUnavailable(notes);
 
     QMenu* reports = m_menuBar->addMenu(QStringLiteral("Raporlar"));
@@ -268,7 +302,7 @@ void Tfrm_menu::buildMenuBar()
     changeCompany->setEnabled(false); // nothing to do in this program
     m_menuBar->addAction(changeCompany);
     // F12 opens the quick-sale screen directly, without a rights check.
-    addBarItem(QStringLiteral("Hizli Menu"), Qt::Key_F12, [this] { openWithoutRightsCheck(m_session, this, {kQuickSale, {}}); }, kQuickSale);
+    addBarItem(QStringLiteral("Hizli Menu"), Qt::Key_F12, [this] { ui::openWithoutRightsCheck(m_session, this, {kQuickSale, {}}); }, kQuickSale);
     addBarItem(QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { close(); });
 
     for (QMenu* m : m_menuBar->findChildren<QMenu*>())
@@ -295,7 +329,7 @@ void Tfrm_menu::buildBody()
         QAction* action = item({QString::fromUtf8(b.item)});
         button->setEnabled(action && action->isEnabled());
         if (action && !action->isEnabled())
-            button->setToolTip(QString::fromUtf8(b.hint) + QStringLiteral("\n") + kScreenNotReady);
+            button->setToolTip(QString::fromUtf8(b.hint) + QStringLiteral("\n") + ui::kScreenNotReady);
         connect(button, &QPushButton::clicked, this, [action] {
             if (action)
                 action->trigger();
@@ -311,9 +345,9 @@ void Tfrm_menu::buildBody()
     if (auto* model = qobject_cast<QStandardItemModel*>(m_quickMenu->model())) {
         for (int i = 0; i < model->rowCount(); ++i) {
             const QString choice = model->item(i)->text();
-            if (choice != kClose && !screenAvailable(choice)) {
+            if (choice != kClose && !ui::screenAvailable(choice)) {
                 model->item(i)->setEnabled(false);
-                model->item(i)->setToolTip(kScreenNotReady);
+                model->item(i)->setToolTip(ui::kScreenNotReady);
             }
         }
     }
@@ -321,7 +355,7 @@ void Tfrm_menu::buildBody()
     connect(m_quickMenu, &QComboBox::activated, this, [this](int index) {
         const QString choice = m_quickMenu->itemText(index);
         m_quickMenu->setCurrentIndex(-1);
-        run([&] { QuickMenuLauncher::launch(m_session, this, choice); });
+        run([&] { ui::QuickMenuLauncher::launch(m_session, this, choice); });
     });
     row->addWidget(m_quickMenu);
     row->addStretch(1);
@@ -483,18 +517,18 @@ QLabel* Tfrm_menu::salesFigure(const QString& caption) const { return findChild<
 
 // ---------------------------------------------------------------- commands
 
-void Tfrm_menu::openModule(const QString& module) { OpenModule(m_session, *m_menuDb, this, {module, {}}); }
+void Tfrm_menu::openModule(const QString& module) { ui::OpenModule(m_session, *m_menuDb, this, {module, {}}); }
 
 void Tfrm_menu::openReminderFromItem()
 {
     if (!ModuleAdmission::reminderItemAllowed(*m_menuDb, m_session.context()))
         throw Refusal(texts::kScreenNotAuthorised);
-    openWithoutRightsCheck(m_session, this, {kReminder, {}});
+    ui::openWithoutRightsCheck(m_session, this, {kReminder, {}});
 }
 
 void Tfrm_menu::reminderTick()
 {
-    if (!screenAvailable(kReminder)) {
+    if (!ui::screenAvailable(kReminder)) {
         m_reminderTimer->stop(); // nothing to show in this program
         return;
     }
@@ -507,7 +541,7 @@ void Tfrm_menu::reminderTick()
     if (!allowed)
         return; // asks again at the next tick
     m_reminderTimer->stop();
-    run([this] { openWithoutRightsCheck(m_session, this, {kReminder, {}}); });
+    run([this] { ui::openWithoutRightsCheck(m_session, this, {kReminder, {}}); });
 }
 
 void Tfrm_menu::endWebView()
@@ -593,7 +627,7 @@ void Tfrm_menu::formShow()
     m_statusPanels[2]->setText(formatDate(QDateTime::currentDateTime(), QStringLiteral("DD.MM.YYYY hh:nn:ss")));
     setWindowTitle(caption(m_session.context()));
     if (m_webView)
-        m_webView->setSource(QUrl(kLocalPage));
+        m_webView->setHtml(welcomePage());
     m_reminderTimer->start();
     m_webTimer->start();
 }

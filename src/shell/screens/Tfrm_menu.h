@@ -22,13 +22,13 @@ namespace prg::shell {
 
 // The main menu: the hub of a signed-in run, shown modally by the sign-in screen until the
 // program ends. Every module opens from its menu item, function key or button through
-// OpenModule (entry right on the menu's own connection, busy flags for invoices and
+// ui::OpenModule (entry right on the menu's own connection, busy flags for invoices and
 // waybills); an item whose screen is not part of the program yet is disabled with a tooltip
 // saying so. It runs the five direct reports, shows the sales-target panel, shows the
 // reminder screen as soon as the user may enter it, shows the program's local page, opens the
 // web pages in the default browser, runs the schema upgrade ("Güncelleme Yap"), and asks
 // "Programı Kapatmak mi İstiyorsunuz?" before it closes. While it lives, every module
-// screen's "Hızlı Menu" runs QuickMenuLauncher.
+// screen's "Hızlı Menu" runs ui::QuickMenuLauncher.
 class Tfrm_menu : public QDialog {
     Q_OBJECT
 public:

@@ -10,9 +10,9 @@ namespace prg::stock {
 // name (as typed, no case folding), listed on "Ara" or on leaving the word box, and fills the
 // document's current line with it through DocumentLineSink::fillCurrentLine; the document
 // posts the line itself. An invoice removes the replaced item's serial numbers when it posts
-// that line (removeReplacedItemSerials). The invoice and waybill screens create it once and
-// keep it, so it shows its last list.
-//     m_detailedSearch->open(lines);   // DocumentLineSink of the screen
+// that line (removeReplacedItemSerials). One is kept per calling screen, so it shows its last
+// list; the invoice and waybill screens open it through the screen opener:
+//     ui::pick(session(), this, stock::SearchItemInDetail{&lines}); // DocumentLineSink of the screen
 class Tfrm_like_arama : public ui::LookupDialog {
     Q_OBJECT
 public:

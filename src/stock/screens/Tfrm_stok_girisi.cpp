@@ -11,10 +11,11 @@
 #include "reporting/SpreadsheetExport.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
-#include "shell/screens/ModuleLauncher.h"
-#include "shell/screens/ScreenRegistry.h"
+#include "ui/ModuleLauncher.h"
 #include "stock/StockPicture.h"
 #include "stock/StockTotals.h"
+#include "admin/screens/Open.h"
+#include "stock/screens/Open.h"
 #include "stock/screens/Tfrm_resimgoster.h"
 #include "stock/screens/Tfrm_stokadi_arama.h"
 #include "stock/screens/Tfrm_stokdetayi.h"
@@ -168,8 +169,12 @@ void Tfrm_stok_girisi::buildForms()
                                     &pickLists(), 3, this);
     std::vector<Field> saleFields, buyFields;
     for (int i = 1; i <= 5; ++i) {
-        saleFields.push_back(Field::number(QString::number(i), QStringLiteral("SATISFIYATI%1").arg(i), price).emptyAsNull());
-        buyFields.push_back(Field::number(QString::number(i), QStringLiteral("ALISFIYATI%1").arg(i), price).emptyAsNull());
+        saleFields.push_back(Field::number(QString::number(i), QStringLiteral("SATISFIYATI%1").arg(i), price)
+                                 .emptyAsNull()
+                                 .named(QStringLiteral("Satış Fiyatı %1").arg(i)));
+        buyFields.push_back(Field::number(QString::number(i), QStringLiteral("ALISFIYATI%1").arg(i), price)
+                                .emptyAsNull()
+                                .named(QStringLiteral("Alış Fiyatı %1").arg(i)));
     }
     auto* sale = new ui::RecordForm(kTable, saleFields, &pickLists(), 5, this);
     auto* buy = new ui::RecordForm(kTable, buyFields, &pickLists(), 5, this);
@@ -435,10 +440,12 @@ void Tfrm_stok_girisi::buildCommands()
     addPickListEditCommands(work);
     ui::ScreenCommand& serials =
         addCommand(QStringLiteral("Seri No"), QKeySequence(Qt::CTRL | Qt::Key_S)).menu(work).guard(Action::Special2).run([this] {
-            openRegistered(QStringLiteral("serino"), {});
+            openForCard([](const QString& item, qint64 key) { return ui::toScreenRequest(OpenSerialNumbers{item, key}); });
         });
     ui::ScreenCommand& notes = addCommand(QStringLiteral("Aciklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(work).run([this] {
-        openRegistered(QStringLiteral("notlar"), {{QStringLiteral("kind"), QStringLiteral("Stok")}});
+        openForCard([](const QString& item, qint64 key) {
+            return ui::toScreenRequest(admin::OpenNotes{.key = key, .kind = QStringLiteral("Stok"), .code = item});
+        });
     });
     addCommand(QStringLiteral("Yönetici Kodu")).menu(work).run([this] { enterManagerCode(); });
     setMenuState(work, CommandState::WhileLocked);
@@ -447,7 +454,11 @@ void Tfrm_stok_girisi::buildCommands()
     ui::ScreenCommand& stockReports = addCommand(QStringLiteral("Stok Raporları"))
                                           .menu(reports)
                                           .silentGuard({Action::Special1, Action::Special2})
-                                          .run([this] { openRegistered(QStringLiteral("stok rapor"), {}); });
+                                          .run([this] {
+                                              openForCard([](const QString& item, qint64 key) {
+                                                  return ui::toScreenRequest(OpenStockReport{item, key});
+                                              });
+                                          });
     addCommand(QStringLiteral("Excele Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(reports).run([this] { exportList(); });
     addCommand(QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)).menu(reports).run([this] { reportChooser(); });
     addCommand(QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::Key_P)).menu(reports).guard(Action::Report).run([this] { report(); });
@@ -457,13 +468,9 @@ void Tfrm_stok_girisi::buildCommands()
     addCommand(QStringLiteral("Resmi Ekle")).button().guard(Action::Special1).run([this] { addPicture(); });
 
     // Screens that later parts of the program bring: shown, and usable once they are registered.
-    const auto keepDisabledUnless = [](ui::ScreenCommand& c, const QString& module) {
-        if (!shell::ScreenRegistry::instance().contains(module))
-            c.unavailable(shell::kScreenNotReady);
-    };
-    keepDisabledUnless(serials, QStringLiteral("serino"));
-    keepDisabledUnless(notes, QStringLiteral("notlar"));
-    keepDisabledUnless(stockReports, QStringLiteral("stok rapor"));
+    ui::enableWhenRegistered<OpenSerialNumbers>(serials);
+    ui::enableWhenRegistered<admin::OpenNotes>(notes);
+    ui::enableWhenRegistered<OpenStockReport>(stockReports);
 }
 
 void Tfrm_stok_girisi::applyParameters()
@@ -716,15 +723,12 @@ void Tfrm_stok_girisi::proposeCode()
         setCardValue(QStringLiteral("STOKNO"), proposed);
 }
 
-void Tfrm_stok_girisi::openRegistered(const QString& module, const QVariantMap& arguments)
+void Tfrm_stok_girisi::openForCard(const std::function<ui::ScreenRequest(const QString& item, qint64 key)>& request)
 {
     const std::optional<db::Row> card = currentCard();
     if (!card)
         return;
-    QVariantMap args = arguments;
-    args.insert(QStringLiteral("item"), card->text(u"STOKNO"));
-    args.insert(QStringLiteral("key"), card->integer(u"KAYIT_NO"));
-    shell::ScreenRegistry::instance().open(session(), this, shell::ScreenRequest{module, args});
+    ui::openScreen(session(), this, request(card->text(u"STOKNO"), card->integer(u"KAYIT_NO")), ui::EntryRight::Unchecked);
 }
 
 void Tfrm_stok_girisi::exportList()

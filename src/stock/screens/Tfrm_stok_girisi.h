@@ -2,7 +2,9 @@
 
 #include "stock/StockCard.h"
 #include "ui/RecordScreen.h"
+#include "ui/ScreenOpener.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,7 +90,9 @@ private:
     void enterManagerCode();
     void deleteMovement(MovementGrid grid);
     void proposeCode();
-    void openRegistered(const QString& module, const QVariantMap& arguments);
+    // Opens another module's screen for the card shown, with the request made from the card's
+    // code and key (nothing without a card or while that screen is not part of the program).
+    void openForCard(const std::function<ui::ScreenRequest(const QString& item, qint64 key)>& request);
     void exportList();
     void report();
     void reportChooser();

@@ -28,7 +28,8 @@ namespace prg::stock {
 // the calling invoice or waybill; and, opened by the stock card in carry-over mode, the entry of
 // carry-over rows ("DEVİR GİRME İŞLEMİ").
 //
-// Callers (stock card, invoice F7/F8/F9, waybill, account card):
+// The stock card opens it so; the invoice (F7/F8/F9), the waybill and the account card open it
+// with the same fields through the screen opener (stock::OpenStockDetail, screens/Open.h):
 //     Tfrm_stokdetayi::Options o;
 //     o.filter = MovementFilter().item(code);          // or .account(code), .direction(kReceipt)
 //     o.document = &invoiceLines;                         // a DocumentLineSink, or nullptr

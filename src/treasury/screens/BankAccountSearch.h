@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Session.h"
+#include "treasury/screens/Open.h"
 #include "ui/LookupDialog.h"
 
 #include <QString>
@@ -8,13 +9,6 @@
 #include <optional>
 
 namespace prg::treasury {
-
-// A bank account of the company (BANKALAR) as the screens that post into it need it.
-struct BankAccountChoice {
-    QString code;     // BANKAKODU
-    QString name;     // BANKAADI
-    QString currency; // HESAPTURU: the account's currency
-};
 
 // "Banka Arama": the company's bank accounts, searched by name as the user types (Turkish
 // capitals, begins with). Returns the chosen BANKAADI or "-1"; the caller reads the chosen row.
@@ -29,7 +23,8 @@ public:
 };
 
 // The bank search for every screen that posts into a bank account (invoice "K.Kartı", bank,
-// cash and cheque screens). Nothing when the user cancels.
+// cash and cheque screens; other parts' screens through ui::pick(..., PickBankAccount{})).
+// Nothing when the user cancels.
 std::optional<BankAccountChoice> pickBankAccount(Session& session, QWidget* parent);
 
 } // namespace prg::treasury

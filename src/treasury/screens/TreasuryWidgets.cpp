@@ -1,0 +1,187 @@
+#include "treasury/screens/TreasuryWidgets.h"
+
+#include "foundation/SearchCondition.h"
+#include "foundation/SqlValue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace prg::treasury {
+
+TreasuryOpening TreasuryOpening::of(const OpenCash& r)
+{
+    TreasuryOpening o;
+    o.account = r.account.trimmed();
+    o.title = r.title;
+    o.contact = r.contact;
+    o.key = r.key;
+    if (r.startNew && r.mode == QStringLiteral("TAHSİLAT MAKBUZU"))
+        o.mode = Mode::QuickCollection;
+    else if (r.startNew && r.mode == QStringLiteral("TEDİYE MAKBUZU"))
+        o.mode = Mode::QuickPayment;
+    else if (r.viewer || r.accountRows)
+        o.mode = Mode::Viewer;
+    return o;
+}
+
+TreasuryOpening TreasuryOpening::of(const OpenBank& r)
+{
+    TreasuryOpening o;
+    o.account = r.account.trimmed();
+    o.key = r.key;
+    if (r.viewer || r.accountRows)
+        o.mode = Mode::Viewer;
+    return o;
+}
+
+// ---------------------------------------------------------------- record search
+
+TreasuryRecordSearch::TreasuryRecordSearch(Session& session, Spec spec, QWidget* parent)
+    : LookupDialog(session, spec.caption, parent)
+{
+    setObjectName(QStringLiteral("TreasuryRecordSearch"));
+    offerSearchColumns(QStringLiteral("Arama Alanı"), spec.fields);
+    {
+        const QSignalBlocker block(columnBox());
+        columnBox()->setCurrentText(spec.defaultField);
+    }
+    offerContains();
+    Setup s;
+    s.resultColumn = QStringLiteral("KAYITNO");
+    s.columns = spec.columns;
+    // The chosen field names a column of the table's fixed list; the typed text is searched by the
+    // look-ups' shared rule (texts as a bound pattern, numbers as their text, dates as a day).
+    s.listFor = [table = spec.table, fields = spec.fields, company = session.companyCode()](const QString& field, const QString& typed,
+                                                                                          bool contains) {
+        const QString column = searchColumnOf(table, fields, field);
+        TreasuryCriteria::requireListed(table, column);
+        // The table is the screen's own ("KASA" / "BANKA"), never a name from outside.
+        List l{QStringLiteral("select * from %1 where SIRKETKODU = ?").arg(table), {sqlQuote(company)}, QStringLiteral("KAYITNO")};
+        if (!typed.isEmpty()) {
+            l.sql += searchCondition(table, column, typed, contains, LikePattern::Upper, l.params);
+            l.searchColumn = column;
+        }
+        return l;
+    };
+    configure(s);
+}
+
+// ---------------------------------------------------------------- analysis
+
+namespace {
+
+ui::DataGrid* titledGrid(Session& session, QWidget* parent, QGroupBox* box)
+{
+    auto* grid = new ui::DataGrid(session.db(), box);
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(grid);
+    Q_UNUSED(parent);
+    return grid;
+}
+
+} // namespace
+
+TreasuryAnalysis::TreasuryAnalysis(Session& session, Spec spec, const QString& currency, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_spec(std::move(spec))
+    , m_currency(new QComboBox(this))
+    , m_quickView(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("analysis"));
+    auto* l = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout();
+    m_currency->setObjectName(QStringLiteral("analysisCurrency"));
+    m_currency->setEditable(true);
+    m_currency->setMinimumContentsLength(6);
+    m_currency->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_currency->addItems({QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")});
+    m_currency->setCurrentText(currency);
+    m_quickView->setObjectName(QStringLiteral("quickView"));
+    m_quickView->addItem(QString());
+    for (const QuickView& v : m_spec.quickViews)
+        m_quickView->addItem(v.name);
+    top->addWidget(new QLabel(QStringLiteral("Para Birimi"), this));
+    top->addWidget(m_currency);
+    top->addSpacing(20);
+    top->addWidget(new QLabel(m_spec.quickViewCaption, this));
+    top->addWidget(m_quickView, 1);
+    l->addLayout(top);
+
+    auto* grids = new QGridLayout();
+    auto* summaryBox = new QGroupBox(m_spec.summaryCaption, this);
+    m_summary = titledGrid(session, this, summaryBox);
+    m_summary->setObjectName(QStringLiteral("analysisSummary"));
+    m_summary->setColumns(m_spec.summaryColumns);
+    m_kindBox = new QGroupBox(this);
+    m_byKind = titledGrid(session, this, m_kindBox);
+    m_byKind->setObjectName(QStringLiteral("analysisByKind"));
+    m_directionBox = new QGroupBox(this);
+    m_byDirection = titledGrid(session, this, m_directionBox);
+    m_byDirection->setObjectName(QStringLiteral("analysisByDirection"));
+    for (ui::DataGrid* g : {m_byKind, m_byDirection})
+        g->setColumns({ui::GridColumn::text(g == m_byKind ? QStringLiteral("ISLEMCINSI") : QStringLiteral("ISLEMTURU")),
+                       ui::GridColumn::number(QStringLiteral("ADET"), QStringLiteral("ADET"), QStringLiteral("#,##0")),
+                       ui::GridColumn::number(QStringLiteral("TOPLAMI"))});
+    grids->addWidget(summaryBox, 0, 0);
+    grids->addWidget(m_kindBox, 0, 1);
+    grids->addWidget(m_directionBox, 0, 2);
+    l->addLayout(grids, 1);
+    m_view = new ui::DataGrid(session.db(), this);
+    m_view->setObjectName(QStringLiteral("analysisQuickView"));
+    m_view->setColumns(m_spec.quickViewColumns);
+    colourDirections(m_view, m_spec.directionColumn, m_spec.inText, m_spec.outText);
+    l->addWidget(m_view, 2);
+
+    connect(m_currency, &QComboBox::currentTextChanged, this, [this] { refresh(); });
+    connect(m_quickView, &QComboBox::currentTextChanged, this, [this](const QString& name) { showQuickView(name); });
+}
+
+void TreasuryAnalysis::refresh()
+{
+    const QString company = m_session.companyCode();
+    const QString cur = m_currency->currentText().trimmed();
+    m_summary->setQuery(m_spec.summarySql, {sqlQuote(company)}, m_spec.summaryOrder);
+    m_kindBox->setTitle(m_spec.kindCaption + cur);
+    m_directionBox->setTitle(m_spec.directionCaption + cur);
+    // The table is this screen's own ("KASA" / "BANKA"), never a name from outside.
+    const QString groups = QStringLiteral("select %2 AS %2, count(*) ADET, SUM(TUTAR) AS TOPLAMI from %1 "
+                                          "where SIRKETKODU = ? and PARABIRIMI = ? group by %2");
+    m_byKind->setQuery(groups.arg(m_spec.table, QStringLiteral("ISLEMCINSI")), {sqlQuote(company), sqlQuote(cur)},
+                       QStringLiteral("ISLEMCINSI"));
+    m_byDirection->setQuery(groups.arg(m_spec.table, QStringLiteral("ISLEMTURU")), {sqlQuote(company), sqlQuote(cur)},
+                            QStringLiteral("ISLEMTURU"));
+    showQuickView(m_quickView->currentText());
+}
+
+void TreasuryAnalysis::showQuickView(const QString& name)
+{
+    for (const QuickView& v : m_spec.quickViews) {
+        if (v.name != name)
+            continue;
+        TreasuryCriteria c(m_spec.table, m_session.companyCode());
+        c.equals(QStringLiteral("PARABIRIMI"), m_currency->currentText());
+        if (m_currency->currentText().trimmed().isEmpty())
+            return m_view->clearRows(); // an empty currency matches no row
+        v.narrow(c);
+        c.orderBy(QStringLiteral("ISLEMTARIHI"), true);
+        const ListQuery q = c.query();
+        m_view->setQuery(q.sql, q.params, q.orderBy);
+        return;
+    }
+    m_view->clearRows();
+}
+
+void colourDirections(ui::DataGrid* grid, const QString& column, const QString& inText, const QString& outText)
+{
+    grid->colourWhen(column, inText, QColor(0xc8, 0xe6, 0xc9));
+    grid->colourWhen(column, outText, QColor(0xff, 0xcd, 0xd2));
+}
+
+} // namespace prg::treasury
