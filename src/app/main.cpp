@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -31,13 +32,17 @@ void endOnTerminationSignals(QApplication& app)
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier, &app] {
         notifier->setEnabled(false);
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
         // Every running event loop returns (the menu's and each modal screen's), and none
-        // starts again: a question asked on the way out is answered "İptal" at once.
+        // starts again: a question asked on the way out is answered "İptal" at once. A loop
+        // that a returning screen starts afterwards is asked again, until the program is out.
         QApplication::exit(0);
+        auto* again = new QTimer(&app);
+        QObject::connect(again, &QTimer::timeout, &app, [] { QApplication::exit(0); });
+        again->start(50);
     });
     struct sigaction action = {};
     action.sa_handler = noteSignal;

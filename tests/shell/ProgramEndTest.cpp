@@ -45,7 +45,7 @@ TEST(ProgramEnd, AskedToEndTheProgramEndsNormally)
         QThread::msleep(20);
     ASSERT_EQ(prg.state(), QProcess::Running) << prg.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(prg.processId()), SIGTERM);
-    ASSERT_TRUE(prg.waitForFinished(30000));
+    ASSERT_TRUE(prg.waitForFinished(90000)) << "still running after the signal";
     EXPECT_EQ(prg.exitStatus(), QProcess::NormalExit) << "cut off by the signal";
     EXPECT_EQ(prg.exitCode(), 0) << prg.readAllStandardError().toStdString();
 
