@@ -249,10 +249,10 @@ void DocumentScreen::buildStatusBar()
 void DocumentScreen::addLifecycleCommands()
 {
     const DocumentCommands& c = m_kind.commands;
-    const auto add = [&](const RecordCommand& spec) -> ScreenCommand& {
-        ScreenCommand& command = addCommand(spec.caption, spec.key).menu(c.menu);
-        if (spec.button)
-            command.button(spec.buttonText);
+    const auto add = [&](const RecordCommand& entry) -> ScreenCommand& {
+        ScreenCommand& command = addCommand(entry.caption, entry.key).menu(c.menu);
+        if (entry.button)
+            command.button(entry.buttonText);
         return command;
     };
     // The rights are checked by the lifecycle itself, so that every way into a command checks

@@ -94,10 +94,10 @@ RecordForm* RecordScreen::addForm(RecordForm* form)
 
 void RecordScreen::addRecordCommands(const RecordCommands& c)
 {
-    const auto add = [&](const RecordCommand& spec) -> ScreenCommand& {
-        ScreenCommand& command = addCommand(spec.caption, spec.key).menu(c.menu);
-        if (spec.button)
-            command.button(spec.buttonText);
+    const auto add = [&](const RecordCommand& entry) -> ScreenCommand& {
+        ScreenCommand& command = addCommand(entry.caption, entry.key).menu(c.menu);
+        if (entry.button)
+            command.button(entry.buttonText);
         return command;
     };
     // Rights are checked by the lifecycle itself, so that every way into a save checks the same.
@@ -120,11 +120,11 @@ void RecordScreen::addRecordCommands(const RecordCommands& c)
         change.changeToggle();
 }
 
-ScreenCommand& RecordScreen::addCloseCommand(const RecordCommand& spec, const QStringList& menu)
+ScreenCommand& RecordScreen::addCloseCommand(const RecordCommand& entry, const QStringList& menu)
 {
-    ScreenCommand& command = addCommand(spec.caption, spec.key).menu(menu);
-    if (spec.button)
-        command.button(spec.buttonText);
+    ScreenCommand& command = addCommand(entry.caption, entry.key).menu(menu);
+    if (entry.button)
+        command.button(entry.buttonText);
     return command.run([this] { close(); });
 }
 

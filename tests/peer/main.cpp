@@ -48,11 +48,11 @@ public:
     std::optional<QString> promptSecret(const QString&, const QString&) override { return std::nullopt; }
 };
 
-int postInvoices(prg::db::Database& db, const QStringList& spec, QTextStream& out)
+int postInvoices(prg::db::Database& db, const QStringList& args, QTextStream& out)
 {
     using namespace prg;
-    const int count = spec.value(0).toInt();
-    const QString item = spec.value(1), account = spec.value(2), prefix = spec.value(3);
+    const int count = args.value(0).toInt();
+    const QString item = args.value(1), account = args.value(2), prefix = args.value(3);
     CountingMessages messages;
     int posted = 0;
     for (int i = 1; i <= count; ++i) {
@@ -112,11 +112,11 @@ std::unique_ptr<prg::NewDocumentEntry> startInvoice(prg::db::Database& db, const
     return entry;
 }
 
-int enterInvoices(prg::db::Database& db, const QStringList& spec, QTextStream& out)
+int enterInvoices(prg::db::Database& db, const QStringList& args, QTextStream& out)
 {
     using namespace prg;
-    const QString item = spec.value(0), account = spec.value(1);
-    for (int i = 0; i < spec.value(2).toInt(); ++i) {
+    const QString item = args.value(0), account = args.value(1);
+    for (int i = 0; i < args.value(2).toInt(); ++i) {
         std::unique_ptr<NewDocumentEntry> entry = startInvoice(db, item, account);
         db::UnitOfWork uow(db);
         documents::InvoicePosting(uow, QStringLiteral("SISTEM"), QStringLiteral("PEER"), documents::DocumentSettings{})
@@ -141,7 +141,7 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     QTextStream out(stdout);
     if (args.size() != 4) {
-        out << "usage: prg_test_peer hold|scalar|post|enter LOCATION SQL|SPEC" << Qt::endl;
+        out << "usage: prg_test_peer hold|scalar|post|enter LOCATION SQL|ARGS" << Qt::endl;
         return 2;
     }
     prg::db::ConnectionSettings conn;

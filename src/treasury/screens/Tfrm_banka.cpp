@@ -81,10 +81,10 @@ std::vector<ui::GridColumn> bankListColumns()
             GridColumn::date(QStringLiteral("DEGISTIRMETARIHI"), QStringLiteral("DEGISTIRMETARIHI"))};
 }
 
-TreasuryRecordSearch::Spec bankSearchSpec()
+TreasuryRecordSearch::Description bankSearchDescription()
 {
     using ui::GridColumn;
-    TreasuryRecordSearch::Spec s;
+    TreasuryRecordSearch::Description s;
     s.table = kTable;
     s.caption = QStringLiteral("Banka Kayıt Arama");
     s.fields = {QStringLiteral("cariunvan"), QStringLiteral("carikod"), QStringLiteral("bankakodu"), QStringLiteral("bankaadi"),
@@ -110,10 +110,10 @@ TreasuryRecordSearch::Spec bankSearchSpec()
     return s;
 }
 
-TreasuryAnalysis::Spec bankAnalysisSpec()
+TreasuryAnalysis::Description bankAnalysisDescription()
 {
     using ui::GridColumn;
-    TreasuryAnalysis::Spec s;
+    TreasuryAnalysis::Description s;
     s.table = kTable;
     s.summaryCaption = QStringLiteral("Banka Hesap Özetleri ");
     s.summarySql = QStringLiteral("select BANKAADI as BANKA, ISLEMTURU as ISLEM, sum(GIRIS) as GELEN, sum(CIKIS) as GIDEN, "
@@ -246,7 +246,7 @@ Tfrm_banka::Tfrm_banka(Session& session, const TreasuryOpening& opening, QWidget
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("bankTabs"));
     m_tabs->addTab(entry, QStringLiteral("Kayıt "));
-    m_analysis = new TreasuryAnalysis(session, bankAnalysisSpec(), QStringLiteral("TL"), this);
+    m_analysis = new TreasuryAnalysis(session, bankAnalysisDescription(), QStringLiteral("TL"), this);
     m_tabs->addTab(m_analysis, QStringLiteral("Analiz"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_analysis)
@@ -292,7 +292,7 @@ void Tfrm_banka::buildCommands()
     const QStringList search{QStringLiteral("Ara")};
     addCommand(QStringLiteral("Arama"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu(search).button(QStringLiteral("Kayıt Bul "))
         .when(ui::CommandState::WhileLocked).run([this] {
-            TreasuryRecordSearch dialog(session(), bankSearchSpec(), this);
+            TreasuryRecordSearch dialog(session(), bankSearchDescription(), this);
             const QString key = dialog.choose();
             if (key != QLatin1String("-1"))
                 showRow(key.toLongLong());

@@ -82,10 +82,10 @@ std::vector<ui::GridColumn> cashListColumns()
             GridColumn::date(QStringLiteral("DEGISTIRMETARIHI"), QStringLiteral("DEGISTIRMETARIHI"))};
 }
 
-TreasuryRecordSearch::Spec cashSearchSpec()
+TreasuryRecordSearch::Description cashSearchDescription()
 {
     using ui::GridColumn;
-    TreasuryRecordSearch::Spec s;
+    TreasuryRecordSearch::Description s;
     s.table = kTable;
     s.caption = QStringLiteral("Kasa Kayıt Arama");
     s.fields = {QStringLiteral("Kayitno"), QStringLiteral("Kasaadi"), QStringLiteral("Carikod"), QStringLiteral("Cariunvan"),
@@ -111,10 +111,10 @@ TreasuryRecordSearch::Spec cashSearchSpec()
     return s;
 }
 
-TreasuryAnalysis::Spec cashAnalysisSpec()
+TreasuryAnalysis::Description cashAnalysisDescription()
 {
     using ui::GridColumn;
-    TreasuryAnalysis::Spec s;
+    TreasuryAnalysis::Description s;
     s.table = kTable;
     s.summaryCaption = QStringLiteral("Kasa Özeti");
     s.summarySql = QStringLiteral("select KASAADI as KASA, PARABIRIMI as PB, sum(GELIR) as GELIR, sum(GIDER) as GIDER, "
@@ -278,7 +278,7 @@ Tfrm_kasa::Tfrm_kasa(Session& session, const TreasuryOpening& opening, QWidget* 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cashTabs"));
     m_tabs->addTab(entry, QStringLiteral("Kayıt"));
-    m_analysis = new TreasuryAnalysis(session, cashAnalysisSpec(), m_settings.currency, this);
+    m_analysis = new TreasuryAnalysis(session, cashAnalysisDescription(), m_settings.currency, this);
     m_tabs->addTab(m_analysis, QStringLiteral("Analiz"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_analysis)
@@ -345,7 +345,7 @@ void Tfrm_kasa::buildCommands()
     const QStringList search{QStringLiteral("Ara")};
     addCommand(QStringLiteral("Arama"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu(search).button(QStringLiteral("Kayıt Bul "))
         .when(ui::CommandState::WhileLocked).run([this] {
-            TreasuryRecordSearch dialog(session(), cashSearchSpec(), this);
+            TreasuryRecordSearch dialog(session(), cashSearchDescription(), this);
             const QString key = dialog.choose();
             if (key != QLatin1String("-1"))
                 showRow(key.toLongLong());

@@ -41,22 +41,22 @@ TreasuryOpening TreasuryOpening::of(const OpenBank& r)
 
 // ---------------------------------------------------------------- record search
 
-TreasuryRecordSearch::TreasuryRecordSearch(Session& session, Spec spec, QWidget* parent)
-    : LookupDialog(session, spec.caption, parent)
+TreasuryRecordSearch::TreasuryRecordSearch(Session& session, Description description, QWidget* parent)
+    : LookupDialog(session, description.caption, parent)
 {
     setObjectName(QStringLiteral("TreasuryRecordSearch"));
-    offerSearchColumns(QStringLiteral("Arama Alanı"), spec.fields);
+    offerSearchColumns(QStringLiteral("Arama Alanı"), description.fields);
     {
         const QSignalBlocker block(columnBox());
-        columnBox()->setCurrentText(spec.defaultField);
+        columnBox()->setCurrentText(description.defaultField);
     }
     offerContains();
     Setup s;
     s.resultColumn = QStringLiteral("KAYITNO");
-    s.columns = spec.columns;
+    s.columns = description.columns;
     // The chosen field names a column of the table's fixed list; the typed text is searched by the
     // look-ups' shared rule (texts as a bound pattern, numbers as their text, dates as a day).
-    s.listFor = [table = spec.table, fields = spec.fields, company = session.companyCode()](const QString& field, const QString& typed,
+    s.listFor = [table = description.table, fields = description.fields, company = session.companyCode()](const QString& field, const QString& typed,
                                                                                           bool contains) {
         const QString column = searchColumnOf(table, fields, field);
         TreasuryCriteria::requireListed(table, column);
@@ -87,10 +87,10 @@ ui::DataGrid* titledGrid(Session& session, QWidget* parent, QGroupBox* box)
 
 } // namespace
 
-TreasuryAnalysis::TreasuryAnalysis(Session& session, Spec spec, const QString& currency, QWidget* parent)
+TreasuryAnalysis::TreasuryAnalysis(Session& session, Description description, const QString& currency, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
-    , m_spec(std::move(spec))
+    , m_description(std::move(description))
     , m_currency(new QComboBox(this))
     , m_quickView(new QComboBox(this))
 {
@@ -105,20 +105,20 @@ TreasuryAnalysis::TreasuryAnalysis(Session& session, Spec spec, const QString& c
     m_currency->setCurrentText(currency);
     m_quickView->setObjectName(QStringLiteral("quickView"));
     m_quickView->addItem(QString());
-    for (const QuickView& v : m_spec.quickViews)
+    for (const QuickView& v : m_description.quickViews)
         m_quickView->addItem(v.name);
     top->addWidget(new QLabel(QStringLiteral("Para Birimi"), this));
     top->addWidget(m_currency);
     top->addSpacing(20);
-    top->addWidget(new QLabel(m_spec.quickViewCaption, this));
+    top->addWidget(new QLabel(m_description.quickViewCaption, this));
     top->addWidget(m_quickView, 1);
     l->addLayout(top);
 
     auto* grids = new QGridLayout();
-    auto* summaryBox = new QGroupBox(m_spec.summaryCaption, this);
+    auto* summaryBox = new QGroupBox(m_description.summaryCaption, this);
     m_summary = titledGrid(session, this, summaryBox);
     m_summary->setObjectName(QStringLiteral("analysisSummary"));
-    m_summary->setColumns(m_spec.summaryColumns);
+    m_summary->setColumns(m_description.summaryColumns);
     m_kindBox = new QGroupBox(this);
     m_byKind = titledGrid(session, this, m_kindBox);
     m_byKind->setObjectName(QStringLiteral("analysisByKind"));
@@ -135,8 +135,8 @@ TreasuryAnalysis::TreasuryAnalysis(Session& session, Spec spec, const QString& c
     l->addLayout(grids, 1);
     m_view = new ui::DataGrid(session.db(), this);
     m_view->setObjectName(QStringLiteral("analysisQuickView"));
-    m_view->setColumns(m_spec.quickViewColumns);
-    colourDirections(m_view, m_spec.directionColumn, m_spec.inText, m_spec.outText);
+    m_view->setColumns(m_description.quickViewColumns);
+    colourDirections(m_view, m_description.directionColumn, m_description.inText, m_description.outText);
     l->addWidget(m_view, 2);
 
     connect(m_currency, &QComboBox::currentTextChanged, this, [this] { refresh(); });
@@ -147,25 +147,25 @@ void TreasuryAnalysis::refresh()
 {
     const QString company = m_session.companyCode();
     const QString cur = m_currency->currentText().trimmed();
-    m_summary->setQuery(m_spec.summarySql, {sqlQuote(company)}, m_spec.summaryOrder);
-    m_kindBox->setTitle(m_spec.kindCaption + cur);
-    m_directionBox->setTitle(m_spec.directionCaption + cur);
+    m_summary->setQuery(m_description.summarySql, {sqlQuote(company)}, m_description.summaryOrder);
+    m_kindBox->setTitle(m_description.kindCaption + cur);
+    m_directionBox->setTitle(m_description.directionCaption + cur);
     // The table is this screen's own ("KASA" / "BANKA"), never a name from outside.
     const QString groups = QStringLiteral("select %2 AS %2, count(*) ADET, SUM(TUTAR) AS TOPLAMI from %1 "
                                           "where SIRKETKODU = ? and PARABIRIMI = ? group by %2");
-    m_byKind->setQuery(groups.arg(m_spec.table, QStringLiteral("ISLEMCINSI")), {sqlQuote(company), sqlQuote(cur)},
+    m_byKind->setQuery(groups.arg(m_description.table, QStringLiteral("ISLEMCINSI")), {sqlQuote(company), sqlQuote(cur)},
                        QStringLiteral("ISLEMCINSI"));
-    m_byDirection->setQuery(groups.arg(m_spec.table, QStringLiteral("ISLEMTURU")), {sqlQuote(company), sqlQuote(cur)},
+    m_byDirection->setQuery(groups.arg(m_description.table, QStringLiteral("ISLEMTURU")), {sqlQuote(company), sqlQuote(cur)},
                             QStringLiteral("ISLEMTURU"));
     showQuickView(m_quickView->currentText());
 }
 
 void TreasuryAnalysis::showQuickView(const QString& name)
 {
-    for (const QuickView& v : m_spec.quickViews) {
+    for (const QuickView& v : m_description.quickViews) {
         if (v.name != name)
             continue;
-        TreasuryCriteria c(m_spec.table, m_session.companyCode());
+        TreasuryCriteria c(m_description.table, m_session.companyCode());
         c.equals(QStringLiteral("PARABIRIMI"), m_currency->currentText());
         if (m_currency->currentText().trimmed().isEmpty())
             return m_view->clearRows(); // an empty currency matches no row

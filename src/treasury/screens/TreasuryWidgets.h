@@ -44,14 +44,14 @@ struct TreasuryOpening {
 class TreasuryRecordSearch : public ui::LookupDialog {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Description {
         QString table;            // "KASA"
         QString caption;          // "Kasa Kayıt Arama"
         QStringList fields;       // the choices, as shown ("Kayitno", "Cariunvan", ...)
         QString defaultField;     // "Cariunvan"
         std::vector<ui::GridColumn> columns;
     };
-    TreasuryRecordSearch(Session& session, Spec spec, QWidget* parent = nullptr);
+    TreasuryRecordSearch(Session& session, Description description, QWidget* parent = nullptr);
 };
 
 // The "Analiz" tab: a currency selector, a summary grid of the whole table, two counts by kind
@@ -63,7 +63,7 @@ public:
         QString name;                                  // "GELİR HAREKETLERİ"
         std::function<void(TreasuryCriteria&)> narrow; // its conditions
     };
-    struct Spec {
+    struct Description {
         QString table;
         QString summaryCaption;   // "Kasa Özeti"
         QString summarySql;       // program text; one bound value: the company
@@ -77,7 +77,7 @@ public:
         QString directionColumn;  // ISLEMTURU
         QString inText, outText;  // "Gelir" / "Gider"
     };
-    TreasuryAnalysis(Session& session, Spec spec, const QString& currency, QWidget* parent = nullptr);
+    TreasuryAnalysis(Session& session, Description description, const QString& currency, QWidget* parent = nullptr);
 
     // Reads the four lists again (on showing the tab).
     void refresh();
@@ -92,7 +92,7 @@ public:
 
 private:
     Session& m_session;
-    Spec m_spec;
+    Description m_description;
     QComboBox* m_currency;
     QComboBox* m_quickView;
     ui::DataGrid* m_summary;
