@@ -67,7 +67,7 @@ protected:
         const std::optional<db::Row> item = findItemByBarcode(uow, kCompany, barcode);
         ASSERT_TRUE(item) << barcode.toStdString();
         RowValues line = newLineValues(header, AccountTerms{}, s, m_context, kToday);
-        line.merge(scannedLine(*item, quantity, LinePricing{}, s, false));
+        line.merge(scannedLine(*item, quantity, counterPricing(s, 0, false)));
         if (adjust)
             adjust(line);
         const StoredLine stored = storeLine(uow, m_context, header, line, s, {}, kToday);
@@ -264,7 +264,7 @@ TEST_F(QuickSaleTest, ScannedVatFollowsTheItemTheDefaultAndNoVat)
     const Case cases[] = {{&a, {}, false, 18},       {&c, {{15, u"8"_s}}, false, 8}, {&c, {}, false, 18},
                           {&c, {{15, u"8"_s}}, true, 0}, {&a, {{6, u"E"_s}}, false, 0}};
     for (const Case& t : cases) {
-        const RowValues line = scannedLine(*t.item, 0, LinePricing{}, quickSettings(t.parameters), t.noVatTicked);
+        const RowValues line = scannedLine(*t.item, 0, counterPricing(quickSettings(t.parameters), 0, t.noVatTicked));
         EXPECT_EQ(line.number(u"KDVORANI"_s), t.vat);
         EXPECT_EQ(line.number(u"MIKTAR"_s), 1);
     }
@@ -280,7 +280,7 @@ TEST_F(QuickSaleTest, ADiscountAboveTheMaximumIsRefusedBeforeAnythingIsStored)
     const QStringList before = snapshot();
     db::UnitOfWork uow(db());
     RowValues line = newLineValues(h, AccountTerms{}, s, m_context, kToday);
-    line.merge(scannedLine(*findItemByBarcode(uow, kCompany, u"869A"_s), 1, LinePricing{}, s, false));
+    line.merge(scannedLine(*findItemByBarcode(uow, kCompany, u"869A"_s), 1, counterPricing(s, 0, false)));
     line.set(u"ISKONTOORANI"_s, 15.0);
     try {
         storeLine(uow, m_context, h, line, s, {}, kToday);

@@ -1,9 +1,11 @@
 #include "documents/screens/DocumentItemEntry.h"
 
+#include "documents/InvoiceSave.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "stock/DocumentLineSink.h"
 #include "stock/screens/Open.h"
+#include "ui/ModuleLauncher.h"
 #include "ui/ScreenOpener.h"
 
 #include <QAction>
@@ -171,6 +173,40 @@ void DocumentItemEntry::fill(int row, const db::Row& item, bool fromSearch)
         line.set(QStringLiteral("MIKTAR"), 1.0);
     grid->setLine(row, line);
     m_screen.showStatus(itemStatusPanels(item, fromSearch));
+}
+
+QString DocumentItemEntry::currentItem() const
+{
+    const ui::LineGrid* grid = m_screen.lineGrid();
+    const int row = grid->currentRow();
+    return row >= 0 ? grid->line(row).text(kCode).trimmed() : QString();
+}
+
+void DocumentItemEntry::openStockDetail(int which)
+{
+    const QString item = currentItem();
+    const QString account = m_screen.headerValues().text(QStringLiteral("CARIKOD")).trimmed();
+    stock::OpenStockDetail o;
+    if (which == 0 || which == 2) {
+        if (item.isEmpty())
+            return;
+        o.filter.item(item);
+    }
+    if (which == 1 || which == 2) {
+        if (account.isEmpty())
+            throw Refusal(savetexts::kAccountEmpty);
+        o.filter.account(account);
+    }
+    o.document = m_setup.sink;
+    o.account = account;
+    ui::openWithoutRightsCheck(m_screen.session(), &m_screen, o);
+    m_screen.refreshLineCount();
+}
+
+void DocumentItemEntry::openItemPrices()
+{
+    if (const QString item = currentItem(); !item.isEmpty())
+        ui::openScreen(m_screen.session(), &m_screen, stock::OpenItemPrices{item}, ui::EntryRight::Unchecked);
 }
 
 void DocumentItemEntry::reprice()

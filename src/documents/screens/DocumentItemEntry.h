@@ -52,6 +52,15 @@ public:
     // Shift+1 .. Shift+5); choosing one prices the current line.
     void addPricesMenu(QMenu* popup);
 
+    // The current line's item code ("" when none).
+    QString currentItem() const;
+    // "Stok Hareketleri" (0), "Carı Tüm Stok Hareketleri" (1), "Stok Cari Hareketleri" (2): the
+    // stock detail of the current line's item, of the document's account, or of both (an empty
+    // account refused); the lines it sends pass through the document's sink.
+    void openStockDetail(int which);
+    // "Stok Kartının Tüm Fiyatları": the prices of the current line's item.
+    void openItemPrices();
+
 private:
     void fill(int row, const db::Row& item, bool fromSearch);
     void fillPrices();
