@@ -13,6 +13,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "shell/ModuleAdmission.h"
+#include "stock/screens/Open.h"
 #include "treasury/screens/Open.h"
 #include "ui/EnterMovesFocus.h"
 #include "ui/ModuleLauncher.h"
@@ -407,9 +408,11 @@ void Tfrm_hizlisatis::buildCommands()
         chooseInvoiceReport(*this);
     });
     addCommand(QStringLiteral("Rapor")).menu(operations).guard(Action::Report).run([this] { chooseInvoiceReport(*this); });
-    addCommand(QStringLiteral("Stok Kartının Tüm Fiyatları"), QKeySequence(Qt::SHIFT | Qt::Key_F8)).menu(operations).guard(Action::Special1).run([this] {
-        m_items->openItemPrices();
-    });
+    ui::enableWhenRegistered(addCommand(QStringLiteral("Stok Kartının Tüm Fiyatları"), QKeySequence(Qt::SHIFT | Qt::Key_F8))
+                                 .menu(operations)
+                                 .guard(Action::Special1)
+                                 .run([this] { m_items->openItemPrices(); }),
+                             stock::OpenItemPrices::module());
     addCommand(QStringLiteral("Markaya Göre Toplu İskonto Değiştirme"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I))
         .menu(operations)
         .when(ui::CommandState::WhileEditing)
@@ -557,7 +560,7 @@ RowValues Tfrm_hizlisatis::removeLines(db::UnitOfWork& uow, const QList<qint64>&
 void Tfrm_hizlisatis::codeTyped(int row, const QString& code)
 {
     // A code typed into "Stok No": the item by its code or its barcode, one of it, priced as a
-    // scan is; the status bar shows the item and a fresh line waits for the next code.
+    // scan is; the status bar shows the item. Enter on the quantity begins the next line.
     std::optional<db::Row> item;
     if (runReadCommand(db(), messages(), [&](db::UnitOfWork& uow) { item = findTypedItem(uow, context().companyCode, code.trimmed()); })
         != CommandResult::Done)
@@ -573,7 +576,6 @@ void Tfrm_hizlisatis::codeTyped(int row, const QString& code)
     line.merge(scannedLine(*item, 1, pricing()));
     grid->setLine(row, line);
     showStatus(itemStatusPanels(*item, true, m_settings.priceFormat.trimmed().isEmpty() ? kAmountMask : m_settings.priceFormat));
-    grid->appendNewLine();
 }
 
 void Tfrm_hizlisatis::searchItem() { m_items->search(true); }
@@ -807,7 +809,7 @@ void Tfrm_hizlisatis::bulkEdit(BulkEdit edit)
     const int row = lineGrid()->currentRow();
     const RowValues current = row >= 0 ? lineGrid()->line(row) : RowValues();
     const BulkEditQuestion q = bulkEditQuestion(edit, current);
-    const std::optional<QString> answer = messages().prompt(q.prompt, q.title, q.defaultValue);
+    const std::optional<QString> answer = messages().prompt(q.title, q.prompt, q.defaultValue);
     if (!answer)
         return;
     const std::optional<LineEdit> change = bulkLineEdit(edit, *answer, current, m_settings);
