@@ -300,6 +300,27 @@ TEST_F(QuickSaleTest, ADiscountAboveTheMaximumIsRefusedBeforeAnythingIsStored)
     EXPECT_EQ(rows(u"select count(*) from FATURAHAREKETI where FATURAKAYITNO = ?"_s, keyOf(h)).at(0).at(0).toInt(), 1);
 }
 
+TEST_F(QuickSaleTest, ALineWithoutAnItemIsRefusedWhateverParameter12Says)
+{
+    for (const QString& p12 : {u"E"_s, u"H"_s}) {
+        const DocumentSettings s = quickSettings({{12, p12}});
+        RowValues h = newSale(s);
+        const QStringList before = snapshot();
+        db::UnitOfWork uow(db());
+        RowValues line = newLineValues(h, AccountTerms{}, s, m_context, kToday);
+        line.set(u"MIKTAR"_s, 1.0);
+        line.set(u"TUTAR"_s, 10.0);
+        try {
+            storeLine(uow, m_context, h, line, s, {}, kToday);
+            FAIL() << "stored with parameter 12 " << p12.toStdString();
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.message(), u"Stok Kodu Boş Olmaz"_s);
+        }
+        uow.commit();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_F(QuickSaleTest, ACardSaleNeedsABankAccountAndKeepsItThroughAChange)
 {
     const DocumentSettings s = quickSettings();

@@ -7,6 +7,7 @@
 #include "documents/screens/Tfrm_hizlisatis.h"
 #include "app/AllScreens.h"
 #include "ui/ScreenOpener.h"
+#include "stock/screens/StockItemSearch.h"
 #include "support/ScriptedMessages.h"
 #include "ui/LineGrid.h"
 #include "ui/RecordForm.h"
@@ -140,6 +141,15 @@ protected:
         return u"?"_s;
     }
 
+    // The sale paid in cash and saved (F5, Yes).
+    void saveInCash(Tfrm_hizlisatis& screen)
+    {
+        choosePayment(screen, documents::kPaidCash);
+        boxes().answerYes();
+        QTest::keyClick(&screen, Qt::Key_F5);
+        ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    }
+
     QStringList bookFindings()
     {
         QStringList out;
@@ -268,7 +278,25 @@ TEST_F(QuickSaleScreenTest, ATypedCodeADiscountByBrandAndATargetTotal)
     EXPECT_EQ(screen.lineGrid()->line(1).text(u"STOKKODU"_s), u"B"_s);
     screen.scanBox()->setFocus();
     scanCode(u"869A"_s);
-    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ?"_s, {key}), 3);
+    // The code look-up (F11) prices its item as a scan does: C again at 18 %.
+    onNextModal([](QWidget* w) {
+        auto* search = qobject_cast<stock::StockItemSearch*>(w);
+        ASSERT_TRUE(search);
+        for (int i = 0; i < search->grid()->rowCount(); ++i) {
+            search->grid()->setCurrentIndex(i);
+            if (search->grid()->currentRow()->text(u"STOKNO") == u"C"_s)
+                break;
+        }
+        search->yesButton()->click();
+    });
+    QTest::keyClick(&screen, Qt::Key_F11);
+    const int picked = screen.lineGrid()->currentRow();
+    ASSERT_GE(picked, 0);
+    EXPECT_EQ(screen.lineGrid()->line(picked).text(u"STOKKODU"_s), u"C"_s);
+    EXPECT_EQ(screen.lineGrid()->line(picked).number(u"KDVORANI"_s), 18);
+    type({});
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ?"_s, {key}), 4);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'C' and KDVORANI = 18"_s, {key}), 2);
     // "Tutar": the price with VAT, shown and never stored.
     EXPECT_EQ(cellText(screen, 0, u"KDVLIFIYAT"_s), u"11,80"_s);
 
@@ -279,17 +307,14 @@ TEST_F(QuickSaleScreenTest, ATypedCodeADiscountByBrandAndATargetTotal)
     ASSERT_TRUE(byBrand && byBrand->text() == u"Markaya Göre İskonto Uygula"_s);
     byBrand->trigger();
     EXPECT_TRUE(boxes().texts().contains(u"ÜLKER Markalı Hareketlerde Uygulanacak İskonto Oranını Giriniz"_s));
-    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and ISKONTOORANI = 10"_s, {key}), 2);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and ISKONTOORANI = 10"_s, {key}), 3);
     EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'B' and ISKONTOORANI = 0"_s, {key}), 1);
 
     // A double click on the grand total: the amount asked for is the amount saved.
     boxes().answerText(u"100"_s);
     QTest::mouseDClick(screen.totalsForm()->editor(u"GENELTOPLAM"_s), Qt::LeftButton);
     EXPECT_NEAR(screen.totalsForm()->value(u"GENELTOPLAM"_s).toDouble(), 100, 1e-9);
-    choosePayment(screen, documents::kPaidCash);
-    boxes().answerYes();
-    QTest::keyClick(&screen, Qt::Key_F5);
-    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    saveInCash(screen);
     EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ? and GENELTOPLAM = 100"_s, {key}), 1);
     EXPECT_EQ(rows(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and ISLEMTURU = 'Fatura' and BORC = 100"_s, {key}), 1);
     EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
@@ -302,10 +327,7 @@ TEST_F(QuickSaleScreenTest, ASavedSaleIsCancelledThroughItsCommandWithTheBooksRi
     startSale(screen);
     const qint64 key = screen.currentKey();
     scanCode(u"869A"_s);
-    choosePayment(screen, documents::kPaidCash);
-    boxes().answerYes();
-    QTest::keyClick(&screen, Qt::Key_F5);
-    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    saveInCash(screen);
     ASSERT_EQ(rows(u"KASA"_s, u"EVRAKKAYITNO = ? and EVRAKTURU = 'FTR'"_s, {key}), 1);
 
     boxes().clear();
