@@ -6,6 +6,7 @@
 #include "foundation/Refusal.h"
 #include "foundation/SqlValue.h"
 #include "foundation/schema/SchemaDeclaration.h"
+#include "treasury/CashPosting.h"
 
 #include <cmath>
 
@@ -62,7 +63,38 @@ QString orDefault(const QString& value, const QString& fallback)
     return value.trimmed().isEmpty() ? fallback : value;
 }
 
-// The card, its code and the balance of its currency refreshed: what closing works from.
+const QString kStaffKind = QStringLiteral("PERSONEL");
+
+bool isStaffCard(const db::Row& card)
+{
+    return card.text(u"KAYITTURU") == kStaffKind;
+}
+
+// The currency the card's balance is kept in: its own, else the screen's default, else "TL".
+QString cardCurrency(const db::Row& card, const QString& defaultCurrency)
+{
+    return orDefault(card.text(u"HESAPPARABIRIMI").trimmed(), orDefault(defaultCurrency.trimmed(), QStringLiteral("TL")));
+}
+
+// What the card stores after the card screen wrote one of its movements. The card's own refresh
+// (the card's currency and the unpaid notes) leaves staff cards alone; their stored balance
+// follows the rule every other writer of account rows runs (all currencies), so it never lags
+// behind the movement just written.
+CardBalance storeBalanceAfterWrite(db::UnitOfWork& uow, const SignInContext& context, const db::Row& card,
+                                   const QString& defaultCurrency)
+{
+    const QString code = card.text(u"CARIKOD");
+    if (!isStaffCard(card))
+        return *CardBalanceRefresh(uow, context.companyCode, code, defaultCurrency);
+    CardBalance out;
+    out.currency = cardCurrency(card, defaultCurrency);
+    out.balance = *AccountBalanceUpdate(uow, context.companyCode, code);
+    out.unpaidDocuments = card.number(u"ODENMEMISEVRAKTUTARI");
+    return out;
+}
+
+// The card, its code and the balance of its currency: what closing works from. The card's own
+// refresh runs first; a staff card's balance is only read, the refresh leaves it alone.
 struct ClosingStart {
     db::Row card;
     CardBalance fresh;
@@ -75,12 +107,21 @@ std::optional<ClosingStart> startClosing(db::UnitOfWork& uow, const SignInContex
     if (!card)
         throw Refusal(QStringLiteral("Carı Kart Bulunamadı"));
     const QString code = card->text(u"CARIKOD");
-    std::optional<CardBalance> fresh = CardBalanceRefresh(uow, context.companyCode, code, defaultCurrency);
-    if (!fresh)
+    if (code.trimmed().isEmpty())
         throw Refusal(cardtexts::kCodeEmpty);
-    if (roundMoney(fresh->balance.balance) == 0)
+    CardBalance fresh;
+    if (isStaffCard(*card)) {
+        fresh.currency = cardCurrency(*card, defaultCurrency);
+        fresh.balance = movementPanelBalance(uow, context.companyCode, code, fresh.currency);
+    } else {
+        const std::optional<CardBalance> refreshed = CardBalanceRefresh(uow, context.companyCode, code, defaultCurrency);
+        if (!refreshed)
+            throw Refusal(cardtexts::kCodeEmpty);
+        fresh = *refreshed;
+    }
+    if (roundMoney(fresh.balance.balance) == 0)
         return std::nullopt;
-    return ClosingStart{*card, *fresh};
+    return ClosingStart{*card, fresh};
 }
 
 } // namespace
@@ -339,7 +380,7 @@ std::optional<CardBalance> closeBalanceByVoucher(db::UnitOfWork& uow, const Sign
     row.set(QStringLiteral("EVRAKKAYITNO"), double(cardKey));
     row.set(QStringLiteral("EVRAKCINSI"), QStringLiteral("CH"));
     insertRow(uow, kMovementTable, row);
-    return CardBalanceRefresh(uow, context.companyCode, card.text(u"CARIKOD"), defaultCurrency);
+    return storeBalanceAfterWrite(uow, context, card, defaultCurrency);
 }
 
 std::optional<CardBalance> closeBalanceByCash(db::UnitOfWork& uow, const SignInContext& context, qint64 cardKey,
@@ -371,23 +412,11 @@ std::optional<CardBalance> closeBalanceByCash(db::UnitOfWork& uow, const SignInC
     cash.set(QStringLiteral("OZELKOD1"), contact);
     cash.set(QStringLiteral("ISLEMTURU"), debtor ? QStringLiteral("Gelir") : QStringLiteral("Gider"));
     cash.set(debtor ? QStringLiteral("GELIR") : QStringLiteral("GIDER"), amount);
-    insertRow(uow, QStringLiteral("KASA"), cash);
-
-    RowValues row = NewRowStamp::startRow(uow, kMovementTable, context, {QStringLiteral("BORC"), QStringLiteral("ALACAK")});
-    row.set(QStringLiteral("EVRAKNO"), QStringLiteral("K-") + QString::number(cashKey));
-    row.set(QStringLiteral("ISLEMTARIHI"), today());
-    row.set(QStringLiteral("VADETARIHI"), today());
-    row.set(QStringLiteral("CARIKOD"), card.text(u"CARIKOD"));
-    row.set(QStringLiteral("CARIUNVAN"), card.value(u"FIRMA_ADI"));
-    row.set(QStringLiteral("ISLEMTURU"), QStringLiteral("Nakit"));
-    row.set(QStringLiteral("ACIKLAMA"), QStringLiteral("BAKIYEYE MAHSUBEN"));
-    row.set(QStringLiteral("PARABIRIMI"), start->fresh.currency);
-    row.set(debtor ? QStringLiteral("ALACAK") : QStringLiteral("BORC"), amount);
-    row.set(QStringLiteral("OZELKOD2"), contact);
-    row.set(QStringLiteral("EVRAKKAYITNO"), double(cashKey));
-    row.set(QStringLiteral("EVRAKCINSI"), QStringLiteral("KASA"));
-    insertRow(uow, kMovementTable, row);
-    return CardBalanceRefresh(uow, context.companyCode, card.text(u"CARIKOD"), defaultCurrency);
+    // The cash row is posted as the cash box posts it: its "Nakit" account row ("K-" + its key,
+    // "BAKIYEYE MAHSUBEN", the contact in OZELKOD2) and the account's balance come from its
+    // posting, so the book check finds the pair as the cash box wrote it.
+    treasury::postCashRow(uow, context, cash, true);
+    return storeBalanceAfterWrite(uow, context, card, defaultCurrency);
 }
 
 CardBalance enterOpeningBalance(db::UnitOfWork& uow, const SignInContext& context, qint64 cardKey, const OpeningBalance& input,
@@ -419,7 +448,7 @@ CardBalance enterOpeningBalance(db::UnitOfWork& uow, const SignInContext& contex
     row.set(QStringLiteral("EVRAKCINSI"), QStringLiteral("CH"));
     row.set(QStringLiteral("VADETARIHI"), today());
     insertRow(uow, kMovementTable, row);
-    return *CardBalanceRefresh(uow, context.companyCode, card->text(u"CARIKOD"), defaultCurrency);
+    return storeBalanceAfterWrite(uow, context, *card, defaultCurrency);
 }
 
 AccountAlerts accountAlerts(db::UnitOfWork& uow, const QString& company, const QString& code, const QDate& today)

@@ -105,14 +105,18 @@ std::optional<db::Row> loadCardByCode(db::UnitOfWork& uow, const QString& compan
 // Closing a balance: the card's own refresh runs first and the fresh balance (in the card's
 // currency) is closed; then the refresh runs again. By voucher: one "C.Hareket" movement
 // "HESAP KAPAMA". By cash: a cash row "BAKIYEYE MAHSUBEN" (income for a debtor, expense for a
-// creditor, always a positive amount) and its "Nakit" movement. Returns the balance after
-// closing; nothing (and nothing written but the refresh) when the balance is already settled.
+// creditor, always a positive amount) posted as the cash box posts it, with its "Nakit"
+// movement. Returns the balance after closing; nothing (and nothing written but the refresh)
+// when the balance is already settled. A staff card ("PERSONEL") is left out of the card's own
+// refresh: its balance is only read before closing, and afterwards it stores the balance every
+// writer of account rows stores (all currencies).
 std::optional<CardBalance> closeBalanceByVoucher(db::UnitOfWork& uow, const SignInContext& context, qint64 cardKey,
                                                  const QString& defaultCurrency);
 std::optional<CardBalance> closeBalanceByCash(db::UnitOfWork& uow, const SignInContext& context, qint64 cardKey,
                                               const QString& defaultCurrency);
 
-// The opening balance of a saved card: one "DEVİR" movement, then the card's refresh.
+// The opening balance of a saved card: one "DEVİR" movement, then the card's refresh (for a
+// staff card the balance every writer of account rows stores).
 struct OpeningBalance {
     bool debit = true; // "Borc" / "Alacak"
     double amount = 0;

@@ -420,13 +420,22 @@ StoredLine prepareLine(db::UnitOfWork& uow, const SignInContext& context, const 
     const bool debit = isDebitSide(type);
     const qint64 lineKey = lineKeyOf(line);
 
-    // The invoice's other lines: as the screen holds them, or as stored.
+    // The invoice's other lines: as the screen holds them, or as stored; and the quantity this
+    // line had when it was stored (none for a new line).
+    std::optional<double> storedQuantity;
     if (otherLines) {
         others = *otherLines;
+        if (lineKey != 0)
+            if (const std::optional<db::Row> stored = uow.first(
+                    QStringLiteral("select MIKTAR from %1 where KAYITNO = ? and SIRKETKODU = ?").arg(tables.lines), {lineKey, company}))
+                storedQuantity = db::variantNumber(stored->at(0));
     } else {
-        for (RowValues& l : readLines(uow, tables, company, key))
-            if (lineKeyOf(l) != lineKey || lineKey == 0)
+        for (RowValues& l : readLines(uow, tables, company, key)) {
+            if (lineKey != 0 && lineKeyOf(l) == lineKey)
+                storedQuantity = l.number(QStringLiteral("MIKTAR"));
+            else
                 others.push_back(std::move(l));
+        }
     }
 
     // A rate of 0 or an emptied rate would price the line at nothing.
@@ -449,7 +458,10 @@ StoredLine prepareLine(db::UnitOfWork& uow, const SignInContext& context, const 
     checkInvoiceLine(line, debit, settings, available);
 
     StoredLine out;
-    if (available && warnNegative && *available - line.number(QStringLiteral("MIKTAR")) < 0)
+    // The warning comes when the quantity is entered or changed, not each time a price or a
+    // discount of the line is.
+    const bool quantityChanged = !storedQuantity || std::fabs(*storedQuantity - line.number(QStringLiteral("MIKTAR"))) > 1e-9;
+    if (available && warnNegative && quantityChanged && *available - line.number(QStringLiteral("MIKTAR")) < 0)
         out.warnings << linetexts::kStockGoesNegative;
     if (debit) {
         if (std::optional<QString> message = previousPriceMessage(uow, company, header.text(QStringLiteral("CARIKOD")), key,

@@ -902,7 +902,8 @@ void DocumentScreen::changeDocument()
         saveDocument(true);
         return;
     }
-    flags().require(Action::Change);
+    // The kind's own check refuses what it must, in its order (a look-only screen before the
+    // change right).
     if (runCommand([&](db::UnitOfWork& uow) { checkChange(uow); }) != CommandResult::Done)
         return;
     if (!messages().ask(m_kind.texts.changeQuestion))
@@ -914,7 +915,7 @@ void DocumentScreen::changeDocument()
     changeStarted();
 }
 
-void DocumentScreen::cancelEditing()
+void DocumentScreen::cancelEditing(bool askFirst)
 {
     if (m_key <= 0)
         return;
@@ -929,7 +930,7 @@ void DocumentScreen::cancelEditing()
         discardDocument(m_key, true);
         return;
     }
-    if (!messages().ask(m_kind.texts.abandonQuestion))
+    if (askFirst && !messages().ask(m_kind.texts.abandonQuestion))
         return;
     abandonOwn(false);
 }

@@ -131,7 +131,8 @@ enum class DocumentMove { First, Previous, Next, Last };
 //  - "Kaydet" (KAYIT): the current line stored, the totals computed, askSave() with no unit of
 //    work open, writeSave() in one unit (run again on a shared-card conflict), the entry
 //    finished, the screen locked on the saved document, documentSaved();
-//  - the first "Değiştir" (DEGISTIRME): checkChange(), the change question, unlocked: the
+//  - the first "Değiştir": checkChange() (the kind checks the change right there, in its own
+//    order of refusals), the change question, unlocked: the
 //    change is a draft. Lines and header edits are held by the screen (storing a line checks
 //    and computes it, read-only, and writes nothing); the second "Değiştir" (DEGISTIRME again)
 //    saves the header and every line with the document in one unit of work; "İptal" drops the
@@ -243,7 +244,7 @@ public:
     void startNewDocument();
     bool saveDocument(bool finishingChange = false, bool closing = false);
     void changeDocument();
-    void cancelEditing();
+    void cancelEditing(bool askFirst = true);
     void deleteDocument();
 
 protected:
@@ -261,7 +262,8 @@ protected:
     virtual void readShown(db::UnitOfWork& uow, const RowValues& header) { Q_UNUSED(uow); Q_UNUSED(header); }
     // ... and shows once it is on the screen (its own panes).
     virtual void documentShown(const RowValues& header) { Q_UNUSED(header); }
-    // The first "Değiştir": the kind's checks in a unit of work; nothing written.
+    // The first "Değiştir": the kind's checks in a unit of work, the change right (DEGISTIRME)
+    // among them; nothing written.
     virtual void checkChange(db::UnitOfWork& uow) = 0;
     // After the screen was unlocked for a change.
     virtual void changeStarted() {}

@@ -1,10 +1,21 @@
 #include "ui/WidgetMessages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace prg::ui {
 
@@ -14,8 +25,56 @@ Messages* g_installed = nullptr;
 
 QWidget* parentWindow() { return QApplication::activeWindow(); }
 
+// A message of many lines (the account check lists one line per difference) would make a
+// message box taller than the screen, its button out of reach: such a text is shown in a
+// scrolling, read-only box of at most most of the screen, with the same icon and "Tamam".
+void showLong(QMessageBox::Icon icon, const QString& text)
+{
+    QDialog box(parentWindow());
+    box.setWindowTitle(QStringLiteral("PRG"));
+    box.setObjectName(QStringLiteral("longMessage"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* row = new QHBoxLayout;
+    auto* iconLabel = new QLabel(&box);
+    const QStyle::StandardPixmap pixmap = icon == QMessageBox::Warning    ? QStyle::SP_MessageBoxWarning
+                                          : icon == QMessageBox::Critical ? QStyle::SP_MessageBoxCritical
+                                                                          : QStyle::SP_MessageBoxInformation;
+    const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    iconLabel->setPixmap(box.style()->standardIcon(pixmap, nullptr, &box).pixmap(iconSize, iconSize));
+    iconLabel->setAlignment(Qt::AlignTop);
+    row->addWidget(iconLabel);
+    auto* view = new QPlainTextEdit(text, &box);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    row->addWidget(view, 1);
+    layout->addLayout(row, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+
+    const QScreen* screen = box.screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QFontMetrics fm(view->font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int width = std::min(area.width() * 9 / 10, widest + iconSize + 140);
+    const int height = std::min(area.height() * 8 / 10, fm.lineSpacing() * int(text.count(QLatin1Char('\n')) + 2) + 100);
+    box.resize(std::max(width, 400), std::max(height, 200));
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    box.exec();
+}
+
+// More lines than this and a message goes into the scrolling box.
+constexpr qsizetype kMostLinesInABox = 20;
+
 void show(QMessageBox::Icon icon, const QString& text)
 {
+    if (text.count(QLatin1Char('\n')) >= kMostLinesInABox) {
+        showLong(icon, text);
+        return;
+    }
     QMessageBox box(icon, QStringLiteral("PRG"), text, QMessageBox::Ok, parentWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
     box.exec();

@@ -4,6 +4,7 @@
 #include "AccountFixture.h"
 
 #include "accounts/AccountCard.h"
+#include "admin/BookCheck.h"
 #include "foundation/RecordNumbering.h"
 #include "foundation/Refusal.h"
 
@@ -284,16 +285,21 @@ TEST_F(AccountCardTest, ClosingSettlesTheCardWithPositiveCashAmounts)
         bool cash;
         QString cashType;
         QString movementSide; // the side the closing movement writes
+        bool staff = false;
     };
     const std::vector<Case> cases = {
         {u"VB"_s, 120, 20, false, QString(), u"ALACAK"_s},
         {u"VA"_s, 20, 120, false, QString(), u"BORC"_s},
         {u"KB"_s, 120, 20, true, u"Gelir"_s, u"ALACAK"_s},
         {u"KA"_s, 20, 120, true, u"Gider"_s, u"BORC"_s},
+        // A staff card is left out of the card's own refresh: the closing reads its balance and
+        // the card then stores the balance of all its currencies (the USD row stays open).
+        {u"PV"_s, 120, 20, false, QString(), u"ALACAK"_s, true},
+        {u"PK"_s, 20, 120, true, u"Gider"_s, u"BORC"_s, true},
     };
     const SignInContext ctx = signedIn();
     for (const Case& c : cases) {
-        const qint64 key = addCard(c.code);
+        const qint64 key = addCard(c.code, u"ALİ VELİ"_s, kCompany, u"TL"_s, c.staff ? u"PERSONEL"_s : u"CARI KART"_s);
         addMovement(c.code, c.debit, 0);
         addMovement(c.code, 0, c.credit);
         addMovement(c.code, 999, 0, u"C.Hareket"_s, u"USD"_s); // another currency stays open
@@ -304,9 +310,10 @@ TEST_F(AccountCardTest, ClosingSettlesTheCardWithPositiveCashAmounts)
             after = c.cash ? closeBalanceByCash(uow, ctx, key, u"TL"_s) : closeBalanceByVoucher(uow, ctx, key, u"TL"_s);
         });
         ASSERT_TRUE(after) << c.code.toStdString();
-        EXPECT_EQ(after->balance.balance, 0.0);
-        EXPECT_EQ(card(c.code).text(u"DURUM"), u"S"_s);
-        EXPECT_EQ(card(c.code).number(u"BAKIYE"), 0.0);
+        const double stored = c.staff ? 999.0 : 0.0;
+        EXPECT_EQ(after->balance.balance, stored) << c.code.toStdString();
+        EXPECT_EQ(card(c.code).text(u"DURUM"), c.staff ? u"B"_s : u"S"_s);
+        EXPECT_EQ(card(c.code).number(u"BAKIYE"), stored);
         const QString kind = c.cash ? u"KASA"_s : u"CH"_s;
         const QString type = c.cash ? u"Nakit"_s : u"C.Hareket"_s;
         EXPECT_EQ(count(u"CARI_HAREKET"_s, u"CARIKOD = ? and EVRAKCINSI = ? and ISLEMTURU = ? and %1 = 100"_s.arg(c.movementSide),
@@ -320,6 +327,8 @@ TEST_F(AccountCardTest, ClosingSettlesTheCardWithPositiveCashAmounts)
             const db::Row cash = db().read(u"select KAYITNO, EVRAKNO, OZELKOD1 from KASA where CARIKOD = ?"_s, {c.code}).at(0);
             EXPECT_EQ(cash.text(u"EVRAKNO"), QString::number(cash.integer(u"KAYITNO")));
             EXPECT_EQ(cash.text(u"OZELKOD1"), u"AYŞE"_s);
+            // Posted as the cash box posts a row: the book check finds the pair as it expects.
+            run([&](db::UnitOfWork& uow) { EXPECT_TRUE(admin::checkCash(uow, kCompany).empty()) << c.code.toStdString(); });
             EXPECT_EQ(count(u"CARI_HAREKET"_s, u"CARIKOD = ? and EVRAKNO = ? and EVRAKKAYITNO = ?"_s,
                             {c.code, u"K-%1"_s.arg(cash.integer(u"KAYITNO")), cash.integer(u"KAYITNO")}),
                       1);
@@ -354,6 +363,16 @@ TEST_F(AccountCardTest, OpeningBalanceNeedsASavedCardAndRefreshesIt)
     EXPECT_EQ(m.date(u"ISLEMTARIHI"), QDate::currentDate());
     EXPECT_EQ(card(u"O1"_s).number(u"BAKIYE"), -250.0);
     EXPECT_EQ(card(u"O1"_s).text(u"DURUM"), u"A"_s);
+
+    // A staff card's balance follows the new movement too, in all its currencies, and its
+    // unpaid-notes figure (the card's own refresh) is left as it is.
+    const qint64 staff = addCard(u"O2"_s, u"ALİ VELİ"_s, kCompany, u"TL"_s, u"PERSONEL"_s);
+    addMovement(u"O2"_s, 40, 0, u"C.Hareket"_s, u"USD"_s);
+    run([&](db::UnitOfWork& uow) { uow.execute(u"update FIRMALAR set ODENMEMISEVRAKTUTARI = 7 where CARIKOD = 'O2'"_s); });
+    run([&](db::UnitOfWork& uow) { enterOpeningBalance(uow, ctx, staff, in, u"TL"_s); });
+    EXPECT_EQ(card(u"O2"_s).number(u"BAKIYE"), -210.0);
+    EXPECT_EQ(card(u"O2"_s).text(u"DURUM"), u"A"_s);
+    EXPECT_EQ(card(u"O2"_s).number(u"ODENMEMISEVRAKTUTARI"), 7.0);
 }
 
 TEST_F(AccountCardTest, AlertsForDueNotesChequesAndReminders)

@@ -438,6 +438,15 @@ TEST_F(InvoiceLineEntryTest, WarningsAreReturnedAndTheLineIsStored)
     EXPECT_EQ(lines(key).size(), 1u);
     // Without parameters 7 and 10 nothing is said.
     EXPECT_TRUE(store(key, newLine(key, QStringLiteral("B"), 2, 50)).warnings.isEmpty());
+
+    // The stock warning comes when the quantity is entered or changed, not when only the
+    // stored line's price is.
+    const DocumentSettings warn = params({{7, QStringLiteral("1")}});
+    RowValues stored = s.line;
+    stored.set(QStringLiteral("TUTAR"), 60.0);
+    EXPECT_TRUE(store(key, stored, warn).warnings.isEmpty());
+    stored.set(QStringLiteral("MIKTAR"), 3.0);
+    EXPECT_EQ(store(key, stored, warn).warnings, QStringList{QStringLiteral("Stok Miktarı Eksiye (-) Düşüyor")});
 }
 
 TEST_F(InvoiceLineEntryTest, StoringInsertsThenUpdatesTheLineAndRecomputesTheHeader)

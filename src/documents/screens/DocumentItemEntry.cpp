@@ -149,6 +149,25 @@ void DocumentItemEntry::detailedSearch()
         grid->revertLine(row);
 }
 
+void DocumentItemEntry::addAutomaticItem(const QString& code)
+{
+    // Looked up as if typed into a new line: an unknown code as a typed one (parameter 30), the
+    // item's panels shown; the line waits for its quantity, in barcode mode it is stored and the
+    // next one opened.
+    if (!m_screen.ensureLineForPick())
+        return;
+    ui::LineGrid* grid = m_screen.lineGrid();
+    const int row = grid->currentRow();
+    RowValues line = grid->line(row);
+    line.set(kCode, code);
+    grid->setLine(row, line);
+    codeTyped(row, code);
+    if (!m_settings.barcodeMode && row < grid->lineCount() && grid->line(row).text(kCode).trimmed() == code.trimmed()) {
+        grid->view()->setFocus();
+        grid->moveTo(row, QStringLiteral("MIKTAR"));
+    }
+}
+
 void DocumentItemEntry::addItemLine(const QString& code)
 {
     std::optional<db::Row> item;

@@ -43,9 +43,12 @@ public:
     void search(bool byName);
     // "Malzeme Arama" (F12), the detailed search that fills the line itself.
     void detailedSearch();
-    // A line of an item code alone (an account's automatic item, the stock card's item): the
-    // item's fields, quantity 1, stored through the line rules.
+    // A line of a preset item code alone (the stock card's item): the item's fields, quantity 1,
+    // stored through the line rules.
     void addItemLine(const QString& code);
+    // The account's automatic item: a new line with its code, looked up as a typed code; the
+    // cursor waits in "Miktar" (in barcode mode the line is stored with quantity 1).
+    void addAutomaticItem(const QString& code);
     // "Fiyatlandır" (F6): the current line's price read again from its item.
     void reprice();
     // "Tüm Fiyatlar" of the pop-up menu: the item's ten prices in the captions (Ctrl+1 .. Ctrl+5,

@@ -551,10 +551,12 @@ void Tfrm_fatura::barcodeScanned(const QString& code) { m_items->barcodeScanned(
 void Tfrm_fatura::lineStarted(int row)
 {
     Q_UNUSED(row);
+    // Parameter 1 opens the name search for every new line, in barcode mode too; the barcode
+    // panel comes after it, its field empty and focused for the next scan.
+    if (m_settings.nameSearchOnNewLine)
+        m_items->search(true);
     if (m_settings.barcodeMode)
         showBarcodePanel();
-    else if (m_settings.nameSearchOnNewLine)
-        m_items->search(true);
 }
 
 void Tfrm_fatura::headerEdited(const QString& column)
@@ -628,7 +630,7 @@ void Tfrm_fatura::lookUpAccount()
         headerForm()->editor(QStringLiteral("FATURATURU"))->setFocus();
     // The account's automatic item becomes a line of its own.
     if (!autoItem.isEmpty())
-        runGuarded([&] { m_items->addItemLine(autoItem); });
+        runGuarded([&] { m_items->addAutomaticItem(autoItem); });
 }
 
 void Tfrm_fatura::invoiceDateLeft()
@@ -665,12 +667,15 @@ void Tfrm_fatura::cancelInvoice()
         throw Refusal(invoicetexts::kViewerNoChange);
     if (currentKey() <= 0)
         return;
+    InvoiceSave save = saveRules();
     if (isNewDocument()) {
-        // A new invoice goes as abandoning it does; another user's only once it was left behind.
-        cancelEditing();
+        // A new invoice goes as abandoning it does, after the cancel question; another user's
+        // only once it was left behind.
+        if (isOwn(currentKey()) && !save.confirmCancel())
+            return;
+        cancelEditing(false);
         return;
     }
-    InvoiceSave save = saveRules();
     if (!save.confirmCancel())
         return;
     if (runRetryableCommand(db(), messages(), [&](db::UnitOfWork& uow) { save.cancel(uow, currentKey()); }) != CommandResult::Done)

@@ -541,7 +541,50 @@ TEST_F(InvoiceScreenTest, ViewerModeRefusesNewChangeAndCancel)
         viewer->action(command)->trigger();
         EXPECT_EQ(boxes().last(), invoicetexts::kViewerNoChange) << command.toStdString();
     }
+    // The look-only refusal comes before the change right's.
+    viewer->setFlags(ActionFlags::fromTexts({u"E"_s, u"E"_s, u"H"_s, u"E"_s, u"E"_s, u"E"_s, u"E"_s, u"E"_s}));
+    boxes().clear();
+    QTest::keyClick(viewer, Qt::Key_F4);
+    EXPECT_EQ(boxes().texts(), QStringList{invoicetexts::kViewerNoChange});
     EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ? and FATURADURUMU = 'ESKİ FATURA'"_s, {key}), 1);
+}
+
+TEST_F(InvoiceScreenTest, CancellingANewInvoiceAsksTheCancelQuestionOnce)
+{
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    const qint64 key = screen.currentKey();
+    boxes().clear();
+    boxes().answerNo();
+    screen.action(u"Faturayı İptal Et"_s)->trigger();
+    EXPECT_EQ(boxes().texts(), QStringList{invoicetexts::kCancelQuestion});
+    EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 1);
+    boxes().clear();
+    boxes().answerYes();
+    screen.action(u"Faturayı İptal Et"_s)->trigger();
+    EXPECT_EQ(boxes().texts(), QStringList{invoicetexts::kCancelQuestion});
+    EXPECT_EQ(rows(u"FATURA"_s, u"KAYITNO = ?"_s, {key}), 0);
+}
+
+TEST_F(InvoiceScreenTest, TheAccountsAutomaticItemWaitsForItsQuantity)
+{
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update FIRMALAR set OTOSTOKKODU = 'A' where CARIKOD = 'C1'"_s);
+        uow.commit();
+    }
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    const qint64 key = screen.currentKey();
+    ASSERT_EQ(screen.lineGrid()->lineCount(), 1);
+    EXPECT_EQ(screen.lineGrid()->line(0).text(u"STOKKODU"_s), u"A"_s);
+    EXPECT_TRUE(screen.lineGrid()->line(0).text(u"MIKTAR"_s).isEmpty());
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ?"_s, {key}), 0);
+    type(u"3"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'A' and MIKTAR = 3"_s, {key}), 1);
 }
 
 TEST_F(InvoiceScreenTest, AccountCardPresetStartsTheInvoiceAndClosesWhenAbandoned)
