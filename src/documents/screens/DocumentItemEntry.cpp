@@ -96,10 +96,8 @@ void DocumentItemEntry::barcodeScanned(const QString& code)
     grid->view()->setFocus();
 }
 
-void DocumentItemEntry::search(bool byName)
+std::optional<db::Row> DocumentItemEntry::pickItem(bool byName)
 {
-    if (!m_screen.isEditing() || m_screen.currentKey() <= 0)
-        return;
     m_screen.closeCellEditor();
     stock::SearchItem o;
     o.byName = byName;
@@ -109,20 +107,30 @@ void DocumentItemEntry::search(bool byName)
     if (!m_settings.priceFormat.isEmpty())
         o.priceFormat = m_settings.priceFormat;
     const QString key = ui::pick(m_screen.session(), &m_screen, o);
-    ui::LineGrid* grid = m_screen.lineGrid();
-    const int current = grid->currentRow();
-    if (key == QLatin1String("-1")) {
-        // A cancelled look-up cancels the line being entered.
-        if (current >= 0 && grid->isNew(current) && grid->line(current).text(kCode).trimmed().isEmpty())
-            grid->revertLine(current);
-        return;
-    }
+    if (key == QLatin1String("-1"))
+        return std::nullopt;
     std::optional<db::Row> item;
     runReadCommand(m_screen.db(), m_screen.messages(), [&](db::UnitOfWork& uow) {
         item = uow.first(QStringLiteral("select * from STOK where KAYIT_NO = ? and SIRKETKODU = ?"),
                          {key.toLongLong(), m_screen.context().companyCode});
     });
-    if (!item || !m_screen.ensureLineForPick())
+    return item;
+}
+
+void DocumentItemEntry::search(bool byName)
+{
+    if (!m_screen.isEditing() || m_screen.currentKey() <= 0)
+        return;
+    const std::optional<db::Row> item = pickItem(byName);
+    ui::LineGrid* grid = m_screen.lineGrid();
+    if (!item) {
+        // A cancelled look-up cancels the line being entered.
+        const int current = grid->currentRow();
+        if (current >= 0 && grid->isNew(current) && grid->line(current).text(kCode).trimmed().isEmpty())
+            grid->revertLine(current);
+        return;
+    }
+    if (!m_screen.ensureLineForPick())
         return;
     const int row = grid->currentRow();
     if (m_screen.runGuarded([&] { fill(row, *item, true); }) != CommandResult::Done)

@@ -41,6 +41,8 @@ public:
     // "Malzeme Adı Arama" (F10) / "Malzeme Kodu Arama" (F11); a cancelled look-up cancels the
     // line being entered.
     void search(bool byName);
+    // The item look-up alone: the item chosen in the name or code search, nothing when none was.
+    std::optional<db::Row> pickItem(bool byName);
     // "Malzeme Arama" (F12), the detailed search that fills the line itself.
     void detailedSearch();
     // A line of a preset item code alone (the stock card's item): the item's fields, quantity 1,

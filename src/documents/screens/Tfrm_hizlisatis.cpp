@@ -376,10 +376,10 @@ void Tfrm_hizlisatis::buildCommands()
     if (m_settings.showDocumentSearch)
         find.button(QStringLiteral("&Bul"));
     addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->search(true);
+        lookUpItem(true);
     });
     addCommand(QStringLiteral("Malzeme Kodu Arama"), Qt::Key_F11).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->search(false);
+        lookUpItem(false);
     });
     addCommand(QStringLiteral("Carı Kart Arama")).menu(search).when(ui::CommandState::WhileEditing).run([this] { chooseCustomer(); });
     addCommand(QStringLiteral("K.Kartı- Banka Arama")).menu(search).when(ui::CommandState::WhileEditing).run([this] { chooseBank(); });
@@ -533,6 +533,8 @@ void Tfrm_hizlisatis::writeHeaderChanges(db::UnitOfWork& uow, const RowValues& c
 RowValues Tfrm_hizlisatis::newLineValues()
 {
     RowValues line = documents::newLineValues(headerValues(), m_customer.value_or(AccountTerms{}), m_settings, context(), m_today);
+    // A counter line is one of its item until the cashier says otherwise.
+    line.set(QStringLiteral("MIKTAR"), 1.0);
     if (m_noVat->isChecked() || m_settings.noVat)
         line.set(QStringLiteral("KDVORANI"), 0.0);
     return line;
@@ -578,7 +580,18 @@ void Tfrm_hizlisatis::codeTyped(int row, const QString& code)
     showStatus(itemStatusPanels(*item, true, m_settings.priceFormat.trimmed().isEmpty() ? kAmountMask : m_settings.priceFormat));
 }
 
-void Tfrm_hizlisatis::searchItem() { m_items->search(true); }
+void Tfrm_hizlisatis::searchItem() { lookUpItem(true); }
+
+void Tfrm_hizlisatis::lookUpItem(bool byName)
+{
+    // The looked-up item is a line of its own at once, as a scan is.
+    if (!isEditing() || currentKey() <= 0)
+        return;
+    if (const std::optional<db::Row> item = m_items->pickItem(byName))
+        addItem(item, linetexts::kUnknownCode);
+    else
+        readyForNextScan();
+}
 
 bool Tfrm_hizlisatis::eventFilter(QObject* watched, QEvent* event)
 {

@@ -103,6 +103,7 @@ private:
     QuickSaleState saveState(const ui::DocumentSave& save) const;
     documents::LinePricing pricing() const;
     void addItem(const std::optional<db::Row>& item, const QString& notFound);
+    void lookUpItem(bool byName);            // "Malzeme Adı Arama" (F10), "Malzeme Kodu Arama" (F11)
     void readyForNextScan();
 
     std::unique_ptr<documents::DocumentScreenSink> m_sink;

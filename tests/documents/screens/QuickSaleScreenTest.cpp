@@ -278,7 +278,7 @@ TEST_F(QuickSaleScreenTest, ATypedCodeADiscountByBrandAndATargetTotal)
     EXPECT_EQ(screen.lineGrid()->line(1).text(u"STOKKODU"_s), u"B"_s);
     screen.scanBox()->setFocus();
     scanCode(u"869A"_s);
-    // The code look-up (F11) prices its item as a scan does: C again at 18 %.
+    // The code look-up (F11) adds its item as a scan does: C again at 18 %, stored at once.
     onNextModal([](QWidget* w) {
         auto* search = qobject_cast<stock::StockItemSearch*>(w);
         ASSERT_TRUE(search);
@@ -290,11 +290,7 @@ TEST_F(QuickSaleScreenTest, ATypedCodeADiscountByBrandAndATargetTotal)
         search->yesButton()->click();
     });
     QTest::keyClick(&screen, Qt::Key_F11);
-    const int picked = screen.lineGrid()->currentRow();
-    ASSERT_GE(picked, 0);
-    EXPECT_EQ(screen.lineGrid()->line(picked).text(u"STOKKODU"_s), u"C"_s);
-    EXPECT_EQ(screen.lineGrid()->line(picked).number(u"KDVORANI"_s), 18);
-    type({});
+    ASSERT_TRUE(activate(&screen)); // back from the look-up
     EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ?"_s, {key}), 4);
     EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'C' and KDVORANI = 18"_s, {key}), 2);
     // "Tutar": the price with VAT, shown and never stored.
@@ -379,6 +375,41 @@ TEST_F(QuickSaleScreenTest, TheOperationsMenuOpensTheStockDetailsAndTheReportCho
     EXPECT_EQ(screen.action(u"Markaya Göre Toplu İskonto Değiştirme"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
     EXPECT_EQ(screen.action(u"2.Fatura Dizaynı"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
     EXPECT_TRUE(boxes().empty()) << boxes().texts().join(u'\n').toStdString();
+}
+
+TEST_F(QuickSaleScreenTest, TheUsdRateAppliedToTheLinesPricesTheNextUsdScan)
+{
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update STOK set PARABIRIMI = 'USD' where STOKNO = 'B'"_s);
+        uow.commit();
+    }
+    Tfrm_hizlisatis screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startSale(screen);
+    const qint64 key = screen.currentKey();
+    // Until a rate is set a USD item counts at 1.
+    scanCode(u"869B"_s);
+    scanCode(u"869A"_s);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'B' and DOVIZKURU = 1"_s, {key}), 1);
+
+    QAction* usd = screen.bulkEditsMenu()->actions().value(5);
+    ASSERT_TRUE(usd && usd->text() == u"USD Kuru Uygula"_s);
+    boxes().answerText(u"30"_s);
+    usd->trigger();
+    EXPECT_TRUE(boxes().texts().contains(u"Tüm Hareketlerde Uygulanacak Dolar Kuru Giriniz"_s));
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'B' and DOVIZKURU = 30 and BIRIMFIYATI = 1500"_s, {key}), 1);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'A' and DOVIZKURU = 1"_s, {key}), 1);
+    EXPECT_EQ(screen.usdRate(), 30);
+    screen.scanBox()->setFocus();
+    scanCode(u"869B"_s);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and STOKKODU = 'B' and DOVIZKURU = 30"_s, {key}), 2);
+
+    // A rate of 0 would price the lines at nothing: refused, nothing changed.
+    boxes().answerText(u"0"_s);
+    usd->trigger();
+    EXPECT_EQ(boxes().last(), documents::linetexts::kRateEmpty);
+    EXPECT_EQ(rows(u"FATURAHAREKETI"_s, u"FATURAKAYITNO = ? and DOVIZKURU = 30"_s, {key}), 2);
 }
 
 } // namespace
