@@ -264,17 +264,28 @@ QString invoiceAmountInWords(double grandTotal, const std::vector<CurrencyTotal>
            AmountInWords::integerWords(fraction.toDouble()) + QLatin1Char(' ') + subUnit;
 }
 
-int applyGroupDiscount(std::vector<RowValues>& lines, const QString& group, double rate, const LineRules& rules)
+int editLines(std::vector<RowValues>& lines, const LineEdit& change, const LineRules& rules)
 {
     int changed = 0;
     for (RowValues& l : lines) {
-        if (l.text(QStringLiteral("GRUPKODU")) != group)
+        if (!change.matches(l))
             continue;
-        l.set(QStringLiteral("ISKONTOORANI"), rate);
+        change.edit(l);
         computeLine(l, rules);
         ++changed;
     }
     return changed;
+}
+
+LineEdit groupDiscount(const QString& group, double rate)
+{
+    return {[group](const RowValues& l) { return l.text(QStringLiteral("GRUPKODU")) == group; },
+            [rate](RowValues& l) { l.set(QStringLiteral("ISKONTOORANI"), rate); }};
+}
+
+int applyGroupDiscount(std::vector<RowValues>& lines, const QString& group, double rate, const LineRules& rules)
+{
+    return editLines(lines, groupDiscount(group, rate), rules);
 }
 
 void applyTargetTotal(RowValues& header, const std::vector<RowValues>& lines, double target)
@@ -299,6 +310,12 @@ void removeVatFromPrice(RowValues& line)
 {
     line.set(QStringLiteral("TUTAR"),
              safeDivide(line.number(QStringLiteral("TUTAR")), line.number(QStringLiteral("KDVORANI")) / 100.0 + 1));
+}
+
+double priceWithVat(const RowValues& line)
+{
+    const double price = line.number(QStringLiteral("TUTAR"));
+    return price * line.number(QStringLiteral("KDVORANI")) / 100.0 + price;
 }
 
 void divideAmountByQuantity(RowValues& line)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,8 +66,18 @@ std::optional<QDate> averageDueDate(const std::vector<RowValues>& lines, const Q
 // `alwaysTl`) "TL".
 QString invoiceAmountInWords(double grandTotal, const std::vector<CurrencyTotal>& totals, bool alwaysTl);
 
+// A change made to many lines at once (the counter's bulk edits, the discount by item group):
+// `edit` changes every line `matches` chooses, which is then computed again. Returns the
+// number of lines changed.
+struct LineEdit {
+    std::function<bool(const RowValues&)> matches;
+    std::function<void(RowValues&)> edit;
+};
+int editLines(std::vector<RowValues>& lines, const LineEdit& change, const LineRules& rules);
+
 // "Markaya Göre Toplu İskonto Değiştirme": every line of the item group `group` takes the
 // first discount `rate` and is computed again. Returns the number of lines changed.
+LineEdit groupDiscount(const QString& group, double rate);
 int applyGroupDiscount(std::vector<RowValues>& lines, const QString& group, double rate, const LineRules& rules);
 
 // "Hedef Tutar": the extra discount ISKONTO1 that makes the grand total equal `target`.
@@ -77,6 +88,8 @@ void applyTargetTotal(RowValues& header, const std::vector<RowValues>& lines, do
 // "Kdv Düş": a VAT-inclusive price becomes the net price. "Tutarı Miktara Böl-Birim Fiyat
 // Bul": a line amount becomes a unit price.
 void removeVatFromPrice(RowValues& line);
+// The price with VAT a counter line shows (KDVLIFIYAT, never stored): TUTAR x KDVORANI / 100 + TUTAR.
+double priceWithVat(const RowValues& line);
 void divideAmountByQuantity(RowValues& line);
 
 } // namespace prg::documents

@@ -210,6 +210,8 @@ const SettingsMap& quickSaleSettingsMap()
             {9, text(&S::printTemplate)},
             {10, onWhen(&S::newAfterSave, "E")},
             {11, offWhen(&S::showAccountSearch, "H")},
+            // 12 ("Stok Kodu Boş Uyarısı") has nothing to switch: a line without an item is
+            // refused with "Stok Kodu Boş Olmaz" whatever it says, as every document line is.
             {13, [](S& s, const QString& v) {
                  // "H" hides the change panel; "1" turns the duplicate-number check on.
                  s.showChange = v != QLatin1String("H");

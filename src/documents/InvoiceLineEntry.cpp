@@ -250,6 +250,10 @@ void applyItemToLine(RowValues& line, const db::Row& item, const LinePricing& pr
     line.set(QStringLiteral("STOKADI"), item.value(u"MALZEMEADI"));
     line.set(QStringLiteral("MARKA"), item.value(u"MARKA"));
     line.set(QStringLiteral("KDVORANI"), pricing.accountVat ? QVariant(pricing.accountVatRate) : item.value(u"KDV"));
+    if (pricing.zeroVatItemRate != 0 && line.number(QStringLiteral("KDVORANI")) == 0)
+        line.set(QStringLiteral("KDVORANI"), pricing.zeroVatItemRate);
+    if (pricing.noVat)
+        line.set(QStringLiteral("KDVORANI"), 0.0);
     for (const char* c : {"PARABIRIMI", "IKINCIBIRIM", "BIRIMCARPANI", "DEPOKODU", "GRUPKODU", "URETICI"})
         line.set(QString::fromLatin1(c), item.value(QString::fromLatin1(c)));
     line.set(QStringLiteral("ALISBIRIMFIYATI"), item.value(u"ALISFIYATI1"));
@@ -267,12 +271,12 @@ void applyItemToLine(RowValues& line, const db::Row& item, const LinePricing& pr
         line.set(QStringLiteral("DOVIZKURU"), pricing.euroRate);
 }
 
-QStringList itemStatusPanels(const db::Row& item, bool withLastChange)
+QStringList itemStatusPanels(const db::Row& item, bool withLastChange, const QString& priceFormat)
 {
     QStringList panels;
     panels << QStringLiteral("Stk.Bakiyesi: ") + QString::number(item.number(u"KALANSTOKMIKTARI"), 'g', 15);
-    panels << QStringLiteral("1.Satış Fiyatı: ") + formatNumber(item.number(u"SATISFIYATI1"), kDefaultPriceFormat);
-    panels << QStringLiteral("1.Alış Fiyatı: ") + formatNumber(item.number(u"ALISFIYATI1"), kDefaultPriceFormat);
+    panels << QStringLiteral("1.Satış Fiyatı: ") + formatNumber(item.number(u"SATISFIYATI1"), priceFormat);
+    panels << QStringLiteral("1.Alış Fiyatı: ") + formatNumber(item.number(u"ALISFIYATI1"), priceFormat);
     panels << (withLastChange ? QStringLiteral("Son Hark.Tarihi: ") + formatDate(item.dateTime(u"GUNCELLEMETARIHI"))
                               : QString());
     panels << item.text(u"STOKNO") << item.text(u"MALZEMEADI");
@@ -666,22 +670,31 @@ int mergeSameItemLines(std::vector<RowValues>& lines, const SignInContext& conte
     return static_cast<int>(gone.size());
 }
 
-int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
-                                const QString& group, double rate, const DocumentSettings& settings,
-                                const QDate& today, bool vatOnGross)
+int editInvoiceLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey, const LineEdit& change,
+                     const DocumentSettings& settings, const QDate& today, bool vatOnGross)
 {
     const QString company = context.companyCode;
     readHeader(uow, invoiceTables(), company, invoiceKey);
     std::vector<RowValues> lines = readLines(uow, invoiceTables(), company, invoiceKey);
-    const int changed = applyGroupDiscount(lines, group, rate, lineRulesOf(settings, today, vatOnGross));
-    for (RowValues& line : lines) {
-        if (line.text(QStringLiteral("GRUPKODU")) != group)
+    std::vector<bool> chosen;
+    for (const RowValues& line : lines)
+        chosen.push_back(change.matches(line));
+    const int changed = editLines(lines, change, lineRulesOf(settings, today, vatOnGross));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!chosen[i])
             continue;
-        stamp(line, context, today);
-        updateRow(uow, kLines, line);
+        stamp(lines[i], context, today);
+        updateRow(uow, kLines, lines[i]);
     }
     recomputeInvoiceTotals(uow, company, invoiceKey);
     return changed;
+}
+
+int applyGroupDiscountToInvoice(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey,
+                                const QString& group, double rate, const DocumentSettings& settings,
+                                const QDate& today, bool vatOnGross)
+{
+    return editInvoiceLines(uow, context, invoiceKey, groupDiscount(group, rate), settings, today, vatOnGross);
 }
 
 } // namespace prg::documents

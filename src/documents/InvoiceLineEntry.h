@@ -42,6 +42,10 @@ struct LinePricing {
     double accountDiscount = 0;            // added to the item's discount rate
     bool accountVat = false;               // parameter 65 "E": the account's VAT rate, not the item's
     double accountVatRate = 0;             // the account's rate (or parameter 2)
+    // The counter sale: the VAT rate of an item whose own rate is 0 (0: it stays 0), and
+    // "Kdvsız" (every line without VAT).
+    double zeroVatItemRate = 0;
+    bool noVat = false;
 };
 
 // The STOK column a price level names ("SATISFIYATI1" ... "ALISFIYATI5"); any other text
@@ -88,16 +92,16 @@ std::optional<db::Row> findItemByBarcode(db::UnitOfWork& uow, const QString& com
 
 // The line fields an item gives (the code look-up): STOKKODU, BIRIM, TUTAR from the price
 // level (0 when empty), STOKADI, MARKA, KDVORANI (the item's, or the account's with parameter
-// 65), PARABIRIMI, IKINCIBIRIM, BIRIMCARPANI, DEPOKODU, GRUPKODU, URETICI, ALISBIRIMFIYATI,
+// 65; `zeroVatItemRate` for an item without VAT, 0 with `noVat`), PARABIRIMI, IKINCIBIRIM, BIRIMCARPANI, DEPOKODU, GRUPKODU, URETICI, ALISBIRIMFIYATI,
 // ISKONTOORANI (the item's sales or, at a purchase price level, purchase discount + the
 // account discount), ALISISKONTOOARANI, KARORANI, and DOVIZKURU by the currency (TL 1, USD and
 // EURO the screen's rates; other currencies keep the line's rate).
 void applyItemToLine(RowValues& line, const db::Row& item, const LinePricing& pricing);
 
 // The status-bar panels an item shows: "Stk.Bakiyesi: " remaining, "1.Satış Fiyatı: " and
-// "1.Alış Fiyatı: " ("#,###.00"), "Son Hark.Tarihi: " + GUNCELLEMETARIHI (only `withLastChange`,
-// else empty), the code and the name.
-QStringList itemStatusPanels(const db::Row& item, bool withLastChange);
+// "1.Alış Fiyatı: " (in `priceFormat`), "Son Hark.Tarihi: " + GUNCELLEMETARIHI, the day its
+// stock was last moved and computed again (only `withLastChange`, else empty), the code and the name.
+QStringList itemStatusPanels(const db::Row& item, bool withLastChange, const QString& priceFormat = QStringLiteral("#,###.00"));
 
 // Parameter 30 "1", the user said Yes: a stock card for an unknown code (BIRIM "Adet", KDV 18,
 // "TL", second unit "Adet", multiplier 1, prices 1 to 3 of both kinds 0), named `name`. Needs
@@ -178,6 +182,12 @@ int mergeSameItemLines(db::UnitOfWork& uow, const SignInContext& context, qint64
 // The same on the lines a change holds in memory: the joined lines leave `lines`.
 int mergeSameItemLines(std::vector<RowValues>& lines, const SignInContext& context, const DocumentSettings& settings,
                        const QDate& today, bool vatOnGross = false);
+
+// A change of many stored lines of a new invoice at once (DocumentCalc LineEdit): every line it
+// matches is changed, computed again and stored, and the header totals recomputed. Returns the
+// lines changed.
+int editInvoiceLines(db::UnitOfWork& uow, const SignInContext& context, qint64 invoiceKey, const LineEdit& change,
+                     const DocumentSettings& settings, const QDate& today, bool vatOnGross = false);
 
 // "Markaya Göre Toplu İskonto Değiştirme": every stored line of the item group takes the first
 // discount rate, is computed again and stored; the header totals recomputed. Returns the

@@ -173,20 +173,32 @@ RowValues startQuickSale(db::UnitOfWork& uow, const SignInContext& context, cons
 
 // ---------------------------------------------------------------- lines
 
-RowValues scannedLine(const db::Row& item, double quantity, const LinePricing& pricing, const DocumentSettings& settings,
-                      bool noVat)
+LinePricing counterPricing(const DocumentSettings& settings, double customerDiscount, bool noVat, double usdRate, double euroRate)
+{
+    LinePricing p;
+    p.priceLevel = kSalesPriceLevel;
+    p.accountDiscount = customerDiscount;
+    p.zeroVatItemRate = settings.zeroVatItemRate;
+    p.noVat = noVat || settings.noVat;
+    p.usdRate = usdRate;
+    p.euroRate = euroRate;
+    return p;
+}
+
+RowValues scannedLine(const db::Row& item, double quantity, const LinePricing& pricing)
 {
     RowValues line;
     applyItemToLine(line, item, pricing);
     line.set(QStringLiteral("BARKODKODU"), item.value(u"BARKODKODU"));
     line.set(QStringLiteral("MIKTAR"), quantity > 0 ? quantity : 1.0);
-    double vat = item.number(u"KDV");
-    if (vat == 0)
-        vat = settings.zeroVatItemRate;
-    if (noVat || settings.noVat)
-        vat = 0;
-    line.set(QStringLiteral("KDVORANI"), vat);
     return line;
+}
+
+std::optional<db::Row> findTypedItem(db::UnitOfWork& uow, const QString& company, const QString& code)
+{
+    if (std::optional<db::Row> item = findItemByCode(uow, company, code))
+        return item;
+    return findItemByBarcode(uow, company, code);
 }
 
 double scanQuantity(const QString& text)
@@ -218,6 +230,120 @@ PrintRequest quickSalePrintRequest(QuickSalePrint command, const DocumentSetting
         break;
     }
     return r;
+}
+
+// ---------------------------------------------------------------- bulk line edits
+
+QString bulkEditCaption(BulkEdit edit)
+{
+    switch (edit) {
+    case BulkEdit::RaisePrices:
+        return QStringLiteral("Fiyatları % Olarak Artır");
+    case BulkEdit::Discount:
+        return QStringLiteral("İskonto Uygula");
+    case BulkEdit::DiscountByBrand:
+        return QStringLiteral("Markaya Göre İskonto Uygula");
+    case BulkEdit::DiscountByGroup:
+        return QStringLiteral("Grup Koduna Göre İskonto Uygula");
+    case BulkEdit::DiscountByBrandAndGroup:
+        return QStringLiteral("Marka ve Grup Koduna Göre İskonto Uygula");
+    case BulkEdit::UsdRate:
+        return QStringLiteral("USD Kuru Uygula");
+    case BulkEdit::EuroRate:
+        return QStringLiteral("Euro Kuru Uygula");
+    case BulkEdit::Vat:
+        return QStringLiteral("Kdv Uygula");
+    }
+    return {};
+}
+
+namespace {
+
+const QString kBrand = QStringLiteral("MARKA");
+const QString kGroup = QStringLiteral("GRUPKODU");
+const QString kRateTitle = QStringLiteral(" O R A N  ");
+
+} // namespace
+
+BulkEditQuestion bulkEditQuestion(BulkEdit edit, const RowValues& current)
+{
+    const QString brand = current.text(kBrand);
+    const QString group = current.text(kGroup);
+    const QString discount = QStringLiteral(" Hareketlerde Uygulanacak İskonto Oranını Giriniz");
+    switch (edit) {
+    case BulkEdit::RaisePrices:
+        return {QStringLiteral("Tüm Hareketlerde Uygulanacak Kar Oranını Giriniz"), kRateTitle, QStringLiteral("0")};
+    case BulkEdit::Discount:
+        return {QStringLiteral("Tüm") + discount, kRateTitle, QStringLiteral("0")};
+    case BulkEdit::DiscountByBrand:
+        return {brand + QStringLiteral(" Markalı") + discount, kRateTitle, QStringLiteral("0")};
+    case BulkEdit::DiscountByGroup:
+        return {group + QStringLiteral(" Grup Kodlu") + discount, kRateTitle, QStringLiteral("0")};
+    case BulkEdit::DiscountByBrandAndGroup:
+        return {brand + QStringLiteral(" Marka ile ") + group + QStringLiteral(" Grup Kodlu") + discount, kRateTitle, QStringLiteral("0")};
+    case BulkEdit::UsdRate:
+        return {QStringLiteral("Tüm Hareketlerde Uygulanacak Dolar Kuru Giriniz"), QStringLiteral(" K U R  "), QStringLiteral("1")};
+    case BulkEdit::EuroRate:
+        return {QStringLiteral("Tüm Hareketlerde Uygulanacak Euro Kuru Giriniz"), QStringLiteral(" K U R  "), QStringLiteral("1")};
+    case BulkEdit::Vat:
+        return {QStringLiteral("Tüm Hareketlerde Uygulanacak KDV Oranı Giriniz"), QStringLiteral(" K D V  "), QStringLiteral("0")};
+    }
+    return {};
+}
+
+std::optional<LineEdit> bulkLineEdit(BulkEdit edit, const QString& answer, const RowValues& current, const DocumentSettings& settings)
+{
+    // An empty answer is 0; text that is no number changes nothing.
+    const std::optional<double> typed = answer.trimmed().isEmpty() ? std::optional<double>(0.0) : parseNumber(answer);
+    if (!typed)
+        return std::nullopt;
+    const double value = *typed;
+    const auto all = [](const RowValues&) { return true; };
+    const auto sameText = [](const QString& column, const RowValues& current) {
+        return [column, text = current.text(column).trimmed()](const RowValues& l) { return l.text(column).trimmed() == text; };
+    };
+    const auto setValue = [](const QString& column, double v) { return [column, v](RowValues& l) { l.set(column, v); }; };
+    const bool discount = edit == BulkEdit::Discount || edit == BulkEdit::DiscountByBrand || edit == BulkEdit::DiscountByGroup
+                          || edit == BulkEdit::DiscountByBrandAndGroup;
+    if (discount && settings.maxDiscountRate && value > *settings.maxDiscountRate)
+        throw Refusal(QStringLiteral("Tanımlanan Max. İskonto Oranından Fazla İsk. Yapamazsınız"));
+    if ((edit == BulkEdit::UsdRate || edit == BulkEdit::EuroRate) && value <= 0)
+        throw Refusal(linetexts::kRateEmpty);
+    const QString discountColumn = QStringLiteral("ISKONTOORANI");
+    switch (edit) {
+    case BulkEdit::RaisePrices:
+        return LineEdit{all, [value](RowValues& l) {
+                            l.set(QStringLiteral("TUTAR"), (value + 100) / 100 * l.number(QStringLiteral("TUTAR")));
+                        }};
+    case BulkEdit::Discount:
+        return LineEdit{all, setValue(discountColumn, value)};
+    case BulkEdit::DiscountByBrand:
+        return LineEdit{sameText(kBrand, current), setValue(discountColumn, value)};
+    case BulkEdit::DiscountByGroup:
+        return LineEdit{sameText(kGroup, current), setValue(discountColumn, value)};
+    case BulkEdit::DiscountByBrandAndGroup: {
+        const auto brand = sameText(kBrand, current);
+        const auto group = sameText(kGroup, current);
+        return LineEdit{[brand, group](const RowValues& l) { return brand(l) && group(l); }, setValue(discountColumn, value)};
+    }
+    case BulkEdit::UsdRate:
+    case BulkEdit::EuroRate: {
+        const QString currency = edit == BulkEdit::UsdRate ? QStringLiteral("USD") : QStringLiteral("EURO");
+        return LineEdit{[currency](const RowValues& l) { return l.text(QStringLiteral("PARABIRIMI")).trimmed() == currency; },
+                        setValue(QStringLiteral("DOVIZKURU"), value)};
+    }
+    case BulkEdit::Vat:
+        return LineEdit{all, setValue(QStringLiteral("KDVORANI"), value)};
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- cancelling
+
+bool confirmCancel(const ActionFlags& flags, Messages& messages)
+{
+    flags.require(Action::Special2);
+    return messages.ask(invoicetexts::kCancelQuestion);
 }
 
 std::optional<QString> lineOrderColumn(const QString& clicked, const QStringList& gridColumns)
@@ -334,6 +460,21 @@ void QuickSaleSave::abandon(db::UnitOfWork& uow, qint64 key)
     uow.execute(QStringLiteral("delete from SERINOLAR where EVRAKKAYITNO = ? and SIRKETKODU = ? and EVRAKTURU = ?"),
                 {static_cast<double>(key), sqlQuote(m_context.companyCode), kSerialsOfInvoice});
     p.abandonNew(key);
+}
+
+void QuickSaleSave::cancel(db::UnitOfWork& uow, qint64 key)
+{
+    m_flags.require(Action::Special2);
+    InvoicePosting p = posting(uow);
+    const RowValues header = p.lockAndRead(key);
+    if (header.text(QStringLiteral("ACIKLAMA")).trimmed() != kQuickSaleMark)
+        throw Refusal(QStringLiteral("Fatura bulunamadı."));
+    // A new sale goes whole, its serial numbers with it.
+    if (header.text(QStringLiteral("FATURADURUMU")) == kNewInvoice && header.text(QStringLiteral("EVRAKCINSI")) == kInvoiceLink) {
+        abandon(uow, key);
+        return;
+    }
+    p.cancel(key);
 }
 
 std::pair<QString, QVariantList> quickSaleListQuery(const QString& company)

@@ -81,11 +81,21 @@ void applyCustomer(RowValues& header, const documents::AccountTerms& customer, b
 
 // ---- lines
 
+// How the counter prices an item, whichever way it comes (a scan, a product button, a typed
+// code, a look-up): the sales price and the customer's discount and, for the VAT rate, the
+// item's, or parameter 15 when the item's is 0, or 0 with "Kdvsız" (`noVat`) or parameter 6;
+// USD and EURO items at the screen's rates.
+documents::LinePricing counterPricing(const DocumentSettings& settings, double customerDiscount, bool noVat, double usdRate = 1,
+                                      double euroRate = 1);
+
 // The line a scan, a product button or a typed code gives: the item's fields through the
-// invoice's line rules (applyItemToLine), the quantity (1 when not above 0), and the VAT rate:
-// the item's, or parameter 15 when the item's is 0, or 0 with `noVat`.
-RowValues scannedLine(const db::Row& item, double quantity, const documents::LinePricing& pricing,
-                      const DocumentSettings& settings, bool noVat);
+// invoice's line rules (applyItemToLine) priced by `pricing` (counterPricing), its barcode and
+// the quantity (1 when not above 0).
+RowValues scannedLine(const db::Row& item, double quantity, const documents::LinePricing& pricing);
+
+// A code typed into a line's "Stok No": the item with that STOKNO, else the one with that
+// BARKODKODU; nothing when neither names exactly one.
+std::optional<db::Row> findTypedItem(db::UnitOfWork& uow, const QString& company, const QString& code);
 
 // The quantity box "Adet Ekle": a positive number, else 1.
 double scanQuantity(const QString& text);
@@ -104,6 +114,38 @@ inline constexpr double kNotes[] = {5, 10, 20, 50, 100, 200};
 // always carries the customer's balance and the VAT rates.
 enum class QuickSalePrint { Receipt, DesignA5, DesignA4, SecondDesign };
 documents::PrintRequest quickSalePrintRequest(QuickSalePrint command, const DocumentSettings& settings);
+
+// ---- bulk line edits ("Özel İşlemler") and the discount by item group
+
+// The pop-up menu's bulk edits of every line (or of the lines like the current one).
+enum class BulkEdit { RaisePrices, Discount, DiscountByBrand, DiscountByGroup, DiscountByBrandAndGroup, UsdRate, EuroRate, Vat };
+inline constexpr BulkEdit kBulkEdits[] = {BulkEdit::RaisePrices,     BulkEdit::Discount, BulkEdit::DiscountByBrand,
+                                          BulkEdit::DiscountByGroup, BulkEdit::DiscountByBrandAndGroup,
+                                          BulkEdit::UsdRate,         BulkEdit::EuroRate, BulkEdit::Vat};
+QString bulkEditCaption(BulkEdit edit);
+
+// The value a bulk edit asks for: its prompt (naming the current line's brand and group where it
+// goes by them), title and default.
+struct BulkEditQuestion {
+    QString prompt;
+    QString title;
+    QString defaultValue;
+};
+BulkEditQuestion bulkEditQuestion(BulkEdit edit, const RowValues& currentLine);
+
+// The change the answer makes: prices raised by the rate in percent; the first discount set on
+// every line, or on the lines of the current line's brand, group or both (an empty answer is 0;
+// above parameter 1's maximum refused, as a stored line is); the rate of the USD or EURO lines
+// (not above 0: refused, a line needs a rate); the VAT rate of every line. Text that is no
+// number: nothing (std::nullopt).
+std::optional<documents::LineEdit> bulkLineEdit(BulkEdit edit, const QString& answer, const RowValues& currentLine,
+                                                const DocumentSettings& settings);
+
+// ---- cancelling a saved sale
+
+// "Faturayı İptal Et" on a saved counter sale, first part with no unit of work open: special
+// right 2, then the invoice's cancel question (No: false).
+bool confirmCancel(const ActionFlags& flags, Messages& messages);
 
 // ---- ordering the lines by a clicked column title
 
@@ -146,6 +188,13 @@ public:
     // "İptal" (F3) on a new sale and closing with No: the lines, anything derived, the serial
     // numbers recorded on it and the header go. A saved sale is refused.
     void abandon(db::UnitOfWork& uow, qint64 key);
+
+    // "Faturayı İptal Et", in the command's one unit of work (after confirmCancel): special right
+    // 2; only a counter sale of this company; a new sale goes as abandon() removes it; a saved
+    // one is cancelled as an invoice is: its stock, account, cash and bank rows go, the items'
+    // totals and the customer's balance are computed again, and the sale is marked "İPTAL" with
+    // its lines and currency totals kept. A sale not of "FTR" and one already cancelled are refused.
+    void cancel(db::UnitOfWork& uow, qint64 key);
 
 private:
     documents::InvoicePosting posting(db::UnitOfWork& uow) const;

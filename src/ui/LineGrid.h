@@ -37,6 +37,9 @@ struct LineColumn {
     bool editable = true;
     bool visible = true;
     int width = 0;           // pixels; 0: from the caption and content
+    // A value shown from the line's other columns and never kept in the line (nothing is
+    // typed into it and nothing of it is stored): the counter's price with VAT.
+    std::function<QVariant(const RowValues&)> computed;
 
     static LineColumn text(const QString& column, const QString& caption);
     static LineColumn number(const QString& column, const QString& caption, const QString& mask = QStringLiteral("#,###.00"));
@@ -46,6 +49,12 @@ struct LineColumn {
     LineColumn& readOnly() { editable = false; return *this; }
     LineColumn& hidden() { visible = false; return *this; }
     LineColumn& withWidth(int w) { width = w; return *this; }
+    LineColumn& computedFrom(std::function<QVariant(const RowValues&)> value)
+    {
+        computed = std::move(value);
+        editable = false;
+        return *this;
+    }
 };
 
 // LineGrid: the editable list of a document's lines (invoice, waybill, quick sale), held in

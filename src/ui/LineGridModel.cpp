@@ -186,7 +186,7 @@ void LineGridModel::setCellColour(LineGrid::CellColour rule)
 QString LineGridModel::displayText(int row, int column) const
 {
     const LineColumn& c = this->column(column);
-    const QVariant v = line(row).values.value(c.column);
+    const QVariant v = c.computed ? c.computed(line(row).values) : line(row).values.value(c.column);
     if (!v.isValid() || v.isNull())
         return {};
     switch (c.kind) {
@@ -207,7 +207,7 @@ QString LineGridModel::displayText(int row, int column) const
 QString LineGridModel::editText(int row, int column) const
 {
     const LineColumn& c = this->column(column);
-    const QVariant v = line(row).values.value(c.column);
+    const QVariant v = c.computed ? c.computed(line(row).values) : line(row).values.value(c.column);
     if (!v.isValid() || v.isNull())
         return {};
     if (c.kind == ColumnKind::Number) {

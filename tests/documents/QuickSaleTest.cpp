@@ -1,5 +1,6 @@
 #include "InvoiceEntryFixture.h"
 
+#include "admin/BookCheck.h"
 #include "documents/InvoiceLineEntry.h"
 #include "documents/InvoiceSave.h"
 #include "foundation/ActionFlags.h"
@@ -67,7 +68,7 @@ protected:
         const std::optional<db::Row> item = findItemByBarcode(uow, kCompany, barcode);
         ASSERT_TRUE(item) << barcode.toStdString();
         RowValues line = newLineValues(header, AccountTerms{}, s, m_context, kToday);
-        line.merge(scannedLine(*item, quantity, LinePricing{}, s, false));
+        line.merge(scannedLine(*item, quantity, counterPricing(s, 0, false)));
         if (adjust)
             adjust(line);
         const StoredLine stored = storeLine(uow, m_context, header, line, s, {}, kToday);
@@ -264,10 +265,14 @@ TEST_F(QuickSaleTest, ScannedVatFollowsTheItemTheDefaultAndNoVat)
     const Case cases[] = {{&a, {}, false, 18},       {&c, {{15, u"8"_s}}, false, 8}, {&c, {}, false, 18},
                           {&c, {{15, u"8"_s}}, true, 0}, {&a, {{6, u"E"_s}}, false, 0}};
     for (const Case& t : cases) {
-        const RowValues line = scannedLine(*t.item, 0, LinePricing{}, quickSettings(t.parameters), t.noVatTicked);
+        const RowValues line = scannedLine(*t.item, 0, counterPricing(quickSettings(t.parameters), 0, t.noVatTicked));
         EXPECT_EQ(line.number(u"KDVORANI"_s), t.vat);
         EXPECT_EQ(line.number(u"MIKTAR"_s), 1);
     }
+    // A typed code names the item by its code or, failing that, by its barcode.
+    EXPECT_EQ(findTypedItem(uow, kCompany, u"A"_s)->text(u"STOKNO"), u"A"_s);
+    EXPECT_EQ(findTypedItem(uow, kCompany, u"869B"_s)->text(u"STOKNO"), u"B"_s);
+    EXPECT_FALSE(findTypedItem(uow, kCompany, u"X"_s));
     EXPECT_EQ(scanQuantity(u"3"_s), 3);
     EXPECT_EQ(scanQuantity(u""_s), 1);
     EXPECT_EQ(scanQuantity(u"-2"_s), 1);
@@ -280,7 +285,7 @@ TEST_F(QuickSaleTest, ADiscountAboveTheMaximumIsRefusedBeforeAnythingIsStored)
     const QStringList before = snapshot();
     db::UnitOfWork uow(db());
     RowValues line = newLineValues(h, AccountTerms{}, s, m_context, kToday);
-    line.merge(scannedLine(*findItemByBarcode(uow, kCompany, u"869A"_s), 1, LinePricing{}, s, false));
+    line.merge(scannedLine(*findItemByBarcode(uow, kCompany, u"869A"_s), 1, counterPricing(s, 0, false)));
     line.set(u"ISKONTOORANI"_s, 15.0);
     try {
         storeLine(uow, m_context, h, line, s, {}, kToday);
@@ -293,6 +298,27 @@ TEST_F(QuickSaleTest, ADiscountAboveTheMaximumIsRefusedBeforeAnythingIsStored)
     // Exactly the maximum is allowed.
     scan(h, u"869A"_s, s, 1, [](RowValues& l) { l.set(u"ISKONTOORANI"_s, 10.0); });
     EXPECT_EQ(rows(u"select count(*) from FATURAHAREKETI where FATURAKAYITNO = ?"_s, keyOf(h)).at(0).at(0).toInt(), 1);
+}
+
+TEST_F(QuickSaleTest, ALineWithoutAnItemIsRefusedWhateverParameter12Says)
+{
+    for (const QString& p12 : {u"E"_s, u"H"_s}) {
+        const DocumentSettings s = quickSettings({{12, p12}});
+        RowValues h = newSale(s);
+        const QStringList before = snapshot();
+        db::UnitOfWork uow(db());
+        RowValues line = newLineValues(h, AccountTerms{}, s, m_context, kToday);
+        line.set(u"MIKTAR"_s, 1.0);
+        line.set(u"TUTAR"_s, 10.0);
+        try {
+            storeLine(uow, m_context, h, line, s, {}, kToday);
+            FAIL() << "stored with parameter 12 " << p12.toStdString();
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.message(), u"Stok Kodu Boş Olmaz"_s);
+        }
+        uow.commit();
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_F(QuickSaleTest, ACardSaleNeedsABankAccountAndKeepsItThroughAChange)
@@ -388,6 +414,170 @@ TEST_F(QuickSaleTest, AbandoningANewSaleRemovesItsLinesSerialNumbersAndHeader)
     ASSERT_EQ(save(saved, s), QString());
     db::UnitOfWork uow(db());
     EXPECT_THROW(QuickSaleSave(db(), m_context, s, ActionFlags::allGranted(), boxes, kToday).abandon(uow, keyOf(saved)), Refusal);
+}
+
+TEST_F(QuickSaleTest, CancellingASavedSaleRemovesItsRowsAndKeepsTheBooksRight)
+{
+    const DocumentSettings s = quickSettings();
+    const auto stockOf = [&](const QString& item) {
+        return db().read(u"select KALANSTOKMIKTARI from STOK where STOKNO = ? and SIRKETKODU = ?"_s, {item, kCompany}).at(0).number(u"KALANSTOKMIKTARI");
+    };
+    {
+        // The cards agree with their movements before the sales.
+        db::UnitOfWork uow(db());
+        uow.execute(u"update STOK set KALANSTOKMIKTARI = coalesce(STOKACILISMIKTARI, 0)"_s);
+        uow.commit();
+    }
+    const double opening = stockOf(u"A"_s);
+    for (const QString& kind : {kPaidCash, kCard}) {
+        RowValues h = newSale(s);
+        h.set(u"ACIKKAPALI"_s, kind);
+        scan(h, u"869A"_s, s, 2);
+        scan(h, u"869B"_s, s);
+        QuickSaleState state = editing();
+        state.bank = BankAccount{u"B1"_s, u"ZİRAAT"_s, u"TL"_s};
+        boxes.answerYes();
+        ASSERT_EQ(save(h, s, state), QString());
+        const qint64 k = keyOf(h);
+        EXPECT_EQ(stockOf(u"A"_s), opening - 2);
+
+        // Without special right 2 nothing happens.
+        std::array<QString, 8> texts;
+        texts.fill(u"E"_s);
+        texts[7] = u"H"_s;
+        const ActionFlags noSpecial2 = ActionFlags::fromTexts(texts);
+        EXPECT_THROW(confirmCancel(noSpecial2, boxes), Refusal);
+        {
+            const QStringList before = snapshot();
+            db::UnitOfWork uow(db());
+            EXPECT_THROW(QuickSaleSave(db(), m_context, s, noSpecial2, boxes, kToday).cancel(uow, k), Refusal);
+            uow.rollback();
+            EXPECT_EQ(snapshot(), before);
+        }
+
+        boxes.answerYes();
+        ASSERT_TRUE(confirmCancel(ActionFlags::allGranted(), boxes));
+        EXPECT_EQ(boxes.last(), invoicetexts::kCancelQuestion);
+        {
+            db::UnitOfWork uow(db());
+            QuickSaleSave(db(), m_context, s, ActionFlags::allGranted(), boxes, kToday).cancel(uow, k);
+            uow.commit();
+        }
+        EXPECT_EQ(invoiceRow(k).text(u"FATURADURUMU"), kCancelled);
+        for (const QString& derived : {u"select KAYIT_NO from STOKHAREKETI where STOKHAREKETKODU = ? and ISLEMCINSI = 'FATURA'"_s,
+                                       u"select KAYITNO from CARI_HAREKET where EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR'"_s,
+                                       u"select KAYITNO from KASA where EVRAKKAYITNO = ? and EVRAKTURU = 'FTR'"_s,
+                                       u"select KAYITNO from BANKA where EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR'"_s})
+            EXPECT_TRUE(rows(derived, k).empty()) << kind.toStdString() << ": " << derived.toStdString();
+        // The lines stay with the cancelled sale; the items have their stock back.
+        EXPECT_EQ(rows(u"select KAYITNO from FATURAHAREKETI where FATURAKAYITNO = ?"_s, k).size(), 2u);
+        EXPECT_EQ(stockOf(u"A"_s), opening);
+        QStringList findings;
+        for (const admin::Finding& f : admin::checkBooks(db(), kCompany))
+            findings << f.area + u": "_s + f.text;
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+
+        // Cancelled once is cancelled.
+        db::UnitOfWork uow(db());
+        try {
+            QuickSaleSave(db(), m_context, s, ActionFlags::allGranted(), boxes, kToday).cancel(uow, k);
+            FAIL() << "cancelled twice";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.message(), u"Bu Fatura Zaten İPTAL Edilmiş. Yeniden İptal Edemessiniz "_s);
+        }
+    }
+}
+
+TEST_F(QuickSaleTest, BulkEditsChangeTheLinesTheyName)
+{
+    const DocumentSettings s = quickSettings({{1, u"20"_s}});
+    const auto line = [](const char* code, const char* brand, const char* group, const char* currency) {
+        RowValues l;
+        l.set(u"STOKKODU"_s, QString::fromUtf8(code));
+        l.set(u"MARKA"_s, QString::fromUtf8(brand));
+        l.set(u"GRUPKODU"_s, QString::fromUtf8(group));
+        l.set(u"PARABIRIMI"_s, QString::fromUtf8(currency));
+        l.set(u"MIKTAR"_s, 1.0);
+        l.set(u"TUTAR"_s, 10.0);
+        l.set(u"DOVIZKURU"_s, 1.0);
+        l.set(u"KDVORANI"_s, 18.0);
+        l.set(u"ISKONTOORANI"_s, 0.0);
+        return l;
+    };
+    const std::vector<RowValues> lines{line("A", "ÜLKER", "GIDA", "TL"), line("B", "ÜLKER", "İÇECEK", "USD"),
+                                       line("C", "ETİ", "GIDA", "EURO")};
+    struct Case {
+        BulkEdit edit;
+        QString answer;
+        QString column;
+        std::array<double, 3> expected; // the column on A, B, C; the current line is A
+        std::array<bool, 3> touched;    // the lines the edit changes (and computes again)
+    };
+    const Case cases[] = {
+        {BulkEdit::RaisePrices, u"10"_s, u"TUTAR"_s, {11, 11, 11}, {true, true, true}},
+        {BulkEdit::Discount, u"5"_s, u"ISKONTOORANI"_s, {5, 5, 5}, {true, true, true}},
+        {BulkEdit::Discount, u""_s, u"ISKONTOORANI"_s, {0, 0, 0}, {true, true, true}},
+        {BulkEdit::DiscountByBrand, u"5"_s, u"ISKONTOORANI"_s, {5, 5, 0}, {true, true, false}},
+        {BulkEdit::DiscountByGroup, u"5"_s, u"ISKONTOORANI"_s, {5, 0, 5}, {true, false, true}},
+        {BulkEdit::DiscountByBrandAndGroup, u"5"_s, u"ISKONTOORANI"_s, {5, 0, 0}, {true, false, false}},
+        {BulkEdit::UsdRate, u"32,5"_s, u"DOVIZKURU"_s, {1, 32.5, 1}, {false, true, false}},
+        {BulkEdit::EuroRate, u"35"_s, u"DOVIZKURU"_s, {1, 1, 35}, {false, false, true}},
+        {BulkEdit::Vat, u"8"_s, u"KDVORANI"_s, {8, 8, 8}, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        std::vector<RowValues> edited = lines;
+        const std::optional<LineEdit> change = bulkLineEdit(c.edit, c.answer, lines[0], s);
+        ASSERT_TRUE(change) << bulkEditCaption(c.edit).toStdString();
+        editLines(edited, *change, LineRules{});
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(edited[i].number(c.column), c.expected[i], 1e-9) << bulkEditCaption(c.edit).toStdString() << " line " << i;
+            // A changed line is computed again; the others are left as they were.
+            EXPECT_EQ(edited[i].number(u"TOPLAMTUTAR"_s) > 0, c.touched[i]) << bulkEditCaption(c.edit).toStdString() << " line " << i;
+        }
+    }
+    // The prompts name the current line's brand and group.
+    EXPECT_EQ(bulkEditQuestion(BulkEdit::DiscountByBrandAndGroup, lines[0]).prompt,
+              u"ÜLKER Marka ile GIDA Grup Kodlu Hareketlerde Uygulanacak İskonto Oranını Giriniz"_s);
+    EXPECT_EQ(bulkEditQuestion(BulkEdit::UsdRate, lines[0]).title, u" K U R  "_s);
+    // Refused: a discount above parameter 1, a rate that is no rate; text that is no number does nothing.
+    EXPECT_THROW(bulkLineEdit(BulkEdit::DiscountByBrand, u"25"_s, lines[0], s), Refusal);
+    EXPECT_THROW(bulkLineEdit(BulkEdit::UsdRate, u"0"_s, lines[0], s), Refusal);
+    EXPECT_FALSE(bulkLineEdit(BulkEdit::Vat, u"on sekiz"_s, lines[0], s));
+}
+
+TEST_F(QuickSaleTest, ADiscountByBrandOnAStoredSaleStoresTheLinesAndTheTotals)
+{
+    {
+        db::UnitOfWork uow(db());
+        uow.execute(u"update STOK set MARKA = 'ÜLKER' where STOKNO in ('A', 'C')"_s);
+        uow.execute(u"update STOK set MARKA = 'ETİ' where STOKNO = 'B'"_s);
+        uow.commit();
+    }
+    const DocumentSettings s = quickSettings();
+    RowValues h = newSale(s);
+    h.set(u"KDVORANI"_s, 0.0);
+    scan(h, u"869A"_s, s);
+    scan(h, u"869B"_s, s);
+    scan(h, u"869C"_s, s);
+    const RowValues current = [&] {
+        RowValues l;
+        l.set(u"MARKA"_s, u"ÜLKER"_s);
+        return l;
+    }();
+    {
+        db::UnitOfWork uow(db());
+        EXPECT_EQ(editInvoiceLines(uow, m_context, keyOf(h), *bulkLineEdit(BulkEdit::DiscountByBrand, u"10"_s, current, s), s, kToday), 2);
+        uow.commit();
+    }
+    const std::vector<db::Row> stored =
+        rows(u"select STOKKODU, ISKONTOORANI, TOPLAMTUTAR from FATURAHAREKETI where FATURAKAYITNO = ? order by STOKKODU"_s, keyOf(h));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].number(u"ISKONTOORANI"), 10);
+    EXPECT_EQ(stored[1].number(u"ISKONTOORANI"), 0);
+    EXPECT_EQ(stored[2].number(u"ISKONTOORANI"), 10);
+    // A: 10 - 10 % + 18 % = 10.62; B: 27; C: 4.50 - 10 % + 18 % = 4.779.
+    EXPECT_NEAR(stored[0].number(u"TOPLAMTUTAR"), 10.62, 1e-9);
+    EXPECT_NEAR(invoiceRow(keyOf(h)).number(u"GENELTOPLAM"), 42.40, 1e-9);
 }
 
 TEST_F(QuickSaleTest, SmallRules)

@@ -1,9 +1,11 @@
 #include "documents/screens/DocumentItemEntry.h"
 
+#include "documents/InvoiceSave.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "stock/DocumentLineSink.h"
 #include "stock/screens/Open.h"
+#include "ui/ModuleLauncher.h"
 #include "ui/ScreenOpener.h"
 
 #include <QAction>
@@ -94,10 +96,8 @@ void DocumentItemEntry::barcodeScanned(const QString& code)
     grid->view()->setFocus();
 }
 
-void DocumentItemEntry::search(bool byName)
+std::optional<db::Row> DocumentItemEntry::pickItem(bool byName)
 {
-    if (!m_screen.isEditing() || m_screen.currentKey() <= 0)
-        return;
     m_screen.closeCellEditor();
     stock::SearchItem o;
     o.byName = byName;
@@ -107,20 +107,30 @@ void DocumentItemEntry::search(bool byName)
     if (!m_settings.priceFormat.isEmpty())
         o.priceFormat = m_settings.priceFormat;
     const QString key = ui::pick(m_screen.session(), &m_screen, o);
-    ui::LineGrid* grid = m_screen.lineGrid();
-    const int current = grid->currentRow();
-    if (key == QLatin1String("-1")) {
-        // A cancelled look-up cancels the line being entered.
-        if (current >= 0 && grid->isNew(current) && grid->line(current).text(kCode).trimmed().isEmpty())
-            grid->revertLine(current);
-        return;
-    }
+    if (key == QLatin1String("-1"))
+        return std::nullopt;
     std::optional<db::Row> item;
     runReadCommand(m_screen.db(), m_screen.messages(), [&](db::UnitOfWork& uow) {
         item = uow.first(QStringLiteral("select * from STOK where KAYIT_NO = ? and SIRKETKODU = ?"),
                          {key.toLongLong(), m_screen.context().companyCode});
     });
-    if (!item || !m_screen.ensureLineForPick())
+    return item;
+}
+
+void DocumentItemEntry::search(bool byName)
+{
+    if (!m_screen.isEditing() || m_screen.currentKey() <= 0)
+        return;
+    const std::optional<db::Row> item = pickItem(byName);
+    ui::LineGrid* grid = m_screen.lineGrid();
+    if (!item) {
+        // A cancelled look-up cancels the line being entered.
+        const int current = grid->currentRow();
+        if (current >= 0 && grid->isNew(current) && grid->line(current).text(kCode).trimmed().isEmpty())
+            grid->revertLine(current);
+        return;
+    }
+    if (!m_screen.ensureLineForPick())
         return;
     const int row = grid->currentRow();
     if (m_screen.runGuarded([&] { fill(row, *item, true); }) != CommandResult::Done)
@@ -190,6 +200,40 @@ void DocumentItemEntry::fill(int row, const db::Row& item, bool fromSearch)
         line.set(QStringLiteral("MIKTAR"), 1.0);
     grid->setLine(row, line);
     m_screen.showStatus(itemStatusPanels(item, fromSearch));
+}
+
+QString DocumentItemEntry::currentItem() const
+{
+    const ui::LineGrid* grid = m_screen.lineGrid();
+    const int row = grid->currentRow();
+    return row >= 0 ? grid->line(row).text(kCode).trimmed() : QString();
+}
+
+void DocumentItemEntry::openStockDetail(int which)
+{
+    const QString item = currentItem();
+    const QString account = m_screen.headerValues().text(QStringLiteral("CARIKOD")).trimmed();
+    stock::OpenStockDetail o;
+    if (which == 0 || which == 2) {
+        if (item.isEmpty())
+            return;
+        o.filter.item(item);
+    }
+    if (which == 1 || which == 2) {
+        if (account.isEmpty())
+            throw Refusal(savetexts::kAccountEmpty);
+        o.filter.account(account);
+    }
+    o.document = m_setup.sink;
+    o.account = account;
+    ui::openWithoutRightsCheck(m_screen.session(), &m_screen, o);
+    m_screen.refreshLineCount();
+}
+
+void DocumentItemEntry::openItemPrices()
+{
+    if (const QString item = currentItem(); !item.isEmpty())
+        ui::openScreen(m_screen.session(), &m_screen, stock::OpenItemPrices{item}, ui::EntryRight::Unchecked);
 }
 
 void DocumentItemEntry::reprice()

@@ -41,6 +41,8 @@ public:
     // "Malzeme Adı Arama" (F10) / "Malzeme Kodu Arama" (F11); a cancelled look-up cancels the
     // line being entered.
     void search(bool byName);
+    // The item look-up alone: the item chosen in the name or code search, nothing when none was.
+    std::optional<db::Row> pickItem(bool byName);
     // "Malzeme Arama" (F12), the detailed search that fills the line itself.
     void detailedSearch();
     // A line of a preset item code alone (the stock card's item): the item's fields, quantity 1,
@@ -54,6 +56,15 @@ public:
     // "Tüm Fiyatlar" of the pop-up menu: the item's ten prices in the captions (Ctrl+1 .. Ctrl+5,
     // Shift+1 .. Shift+5); choosing one prices the current line.
     void addPricesMenu(QMenu* popup);
+
+    // The current line's item code ("" when none).
+    QString currentItem() const;
+    // "Stok Hareketleri" (0), "Carı Tüm Stok Hareketleri" (1), "Stok Cari Hareketleri" (2): the
+    // stock detail of the current line's item, of the document's account, or of both (an empty
+    // account refused); the lines it sends pass through the document's sink.
+    void openStockDetail(int which);
+    // "Stok Kartının Tüm Fiyatları": the prices of the current line's item.
+    void openItemPrices();
 
 private:
     void fill(int row, const db::Row& item, bool fromSearch);

@@ -18,7 +18,9 @@ namespace {
 const QString kAmountMask = QStringLiteral("#,###.00");
 const QString kRateMask = QStringLiteral("#,###.0000");
 
-std::vector<LineColumn> lineColumns(const QString& priceMask)
+} // namespace
+
+std::vector<LineColumn> invoiceLineColumns(const QString& priceMask)
 {
     return {
         LineColumn::text(QStringLiteral("STOKKODU"), QStringLiteral("Stok Kodu")).withWidth(120),
@@ -69,7 +71,6 @@ std::vector<LineColumn> lineColumns(const QString& priceMask)
     };
 }
 
-} // namespace
 
 ui::ScreenInfo invoiceScreenInfo()
 {
@@ -177,7 +178,7 @@ ui::DocumentKind invoiceKind()
     k.recomputeOn = {QStringLiteral("ISKONTO1"), QStringLiteral("KDVORANI"), QStringLiteral("ISTENENISKONTOORANI"),
                      QStringLiteral("ISTENENKARORANI")};
 
-    k.lineColumns = lineColumns(kAmountMask);
+    k.lineColumns = invoiceLineColumns(kAmountMask);
 
     k.fullListColumns = {GridColumn::text(QStringLiteral("FATURATURU"), QStringLiteral("Fatura Türü")).withWidth(170),
                          GridColumn::text(QStringLiteral("FATURANO"), QStringLiteral("Fatura No")),

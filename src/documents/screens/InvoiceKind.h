@@ -9,6 +9,10 @@ namespace prg::documents {
 // and lists.
 ui::DocumentKind invoiceKind();
 
+// The invoice's line columns, prices in `priceMask`: the one description of an invoice line's
+// columns, which the counter sale shows a part of under its own captions.
+std::vector<ui::LineColumn> invoiceLineColumns(const QString& priceMask);
+
 // The invoice screen's own description (caption, module "fatura", its parameters, pick lists,
 // quick menu and its state texts "FATURA KİLİTLİ" / "FATURAYI DÜZENLE").
 ui::ScreenInfo invoiceScreenInfo();

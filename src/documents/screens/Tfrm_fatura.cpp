@@ -6,6 +6,7 @@
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
+#include "documents/screens/DocumentCommands.h"
 #include "documents/screens/DocumentPrintCommands.h"
 #include "documents/screens/DocumentItemEntry.h"
 #include "documents/screens/DocumentScreenSink.h"
@@ -15,8 +16,6 @@
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "reporting/ChosenTemplate.h"
-#include "reporting/screens/ReportTemplateLoad.h"
-#include "reporting/screens/Tfrm_freeMainForm.h"
 #include "stock/ItemLookup.h"
 #include "stock/StockDetail.h"
 #include "stock/StockPicture.h"
@@ -190,12 +189,9 @@ void Tfrm_fatura::buildCommands()
                                                    {QStringLiteral("Carı Tüm Stok Hareketleri"), Qt::Key_F8},
                                                    {QStringLiteral("Stok Cari Hareketleri"), Qt::Key_F9}};
     for (int i = 0; i < 3; ++i)
-        addCommand(details[i].first, details[i].second).menu(stockMenu).guard(Action::Special1).run([this, i] { openStockDetail(i); });
+        addCommand(details[i].first, details[i].second).menu(stockMenu).guard(Action::Special1).run([this, i] { m_items->openStockDetail(i); });
     later(QStringLiteral("Stok Kartının Tüm Fiyatları"), QKeySequence(Qt::SHIFT | Qt::Key_F8), stockMenu, stock::OpenItemPrices::module(),
-          [this] {
-              if (!currentItem().isEmpty())
-                  ui::openScreen(session(), this, stock::OpenItemPrices{currentItem()}, ui::EntryRight::Unchecked);
-          }).guard(Action::Special1);
+          [this] { m_items->openItemPrices(); }).guard(Action::Special1);
     addCommand(QStringLiteral("Stok Resmini Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)).menu(stockMenu).run([this] {
         showItemPicture();
     });
@@ -273,7 +269,7 @@ void Tfrm_fatura::buildCommands()
     });
     for (const auto& [caption, key] : {std::pair{QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
                                        std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)}})
-        addCommand(caption, key).menu(printing).guard(Action::Report).run([this] { chooseReport(); });
+        addCommand(caption, key).menu(printing).guard(Action::Report).run([this] { chooseInvoiceReport(*this); });
     later(QStringLiteral("Fatura Raporları"), {}, printing, OpenInvoiceList::module(), [this] {
         ui::openScreen(session(), this, OpenInvoiceList{}, ui::EntryRight::Checked);
     });
@@ -661,21 +657,7 @@ void Tfrm_fatura::showDueFigures(const RowValues& header)
     m_dueDays->setText(QStringLiteral("Gün Sayısı: ") + (shown ? formatNumber(double(posted.daysTo(due)), kAmountMask) : QString()));
 }
 
-void Tfrm_fatura::targetTotal()
-{
-    if (!isEditing() || currentKey() <= 0)
-        return;
-    const std::optional<QString> typed = messages().prompt(QStringLiteral("İstenen Tutarı Giriniz"), QStringLiteral("TUTAR"), QStringLiteral("0"));
-    if (!typed)
-        return;
-    const std::optional<double> target = parseNumber(*typed);
-    if (!target || *target == 0 || !storeCurrentLine())
-        return;
-    RowValues header = headerValues();
-    applyTargetTotal(header, documentLines(), *target);
-    setHeaderValue(QStringLiteral("ISKONTO1"), header.value(QStringLiteral("ISKONTO1")));
-    recomputeTotals();
-}
+void Tfrm_fatura::targetTotal() { askTargetTotal(*this); }
 
 // ---------------------------------------------------------------- commands
 
@@ -732,32 +714,7 @@ std::optional<BankAccount> Tfrm_fatura::pickBank()
     return BankAccount{c->code, c->name, c->currency};
 }
 
-QString Tfrm_fatura::currentItem() const
-{
-    const int row = lineGrid()->currentRow();
-    return row >= 0 ? lineGrid()->line(row).text(QStringLiteral("STOKKODU")).trimmed() : QString();
-}
-
-void Tfrm_fatura::openStockDetail(int which)
-{
-    const QString item = currentItem();
-    const QString account = headerForm()->text(QStringLiteral("CARIKOD")).trimmed();
-    stock::OpenStockDetail o;
-    if (which == 0 || which == 2) {
-        if (item.isEmpty())
-            return;
-        o.filter.item(item);
-    }
-    if (which == 1 || which == 2) {
-        if (account.isEmpty())
-            throw Refusal(savetexts::kAccountEmpty);
-        o.filter.account(account);
-    }
-    o.document = m_sink.get();
-    o.account = account;
-    ui::openWithoutRightsCheck(session(), this, o);
-    refreshLineCount();
-}
+QString Tfrm_fatura::currentItem() const { return m_items->currentItem(); }
 
 void Tfrm_fatura::findFromStockMovement()
 {
@@ -779,18 +736,6 @@ void Tfrm_fatura::showItemPicture()
         throw Refusal(kNoPicture);
     if (!DesktopOpener::instance().open(path))
         throw Refusal(QStringLiteral("Dosya açılamadı: %1").arg(path));
-}
-
-void Tfrm_fatura::chooseReport()
-{
-    if (currentKey() <= 0)
-        return;
-    const QString chosen = reporting::chooseReportTemplate(this, session().programFolder());
-    if (chosen.isEmpty())
-        return;
-    reporting::ReportTemplateLoad(this, session(), chosen,
-                                  QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
-                                  {currentKey(), context().companyCode});
 }
 
 void Tfrm_fatura::openAccountSummary()
@@ -840,36 +785,7 @@ void Tfrm_fatura::lineDueDate()
         editCurrentLine([&](RowValues& line) { setLineDueDays(line, *days, m_today); });
 }
 
-void Tfrm_fatura::groupDiscount()
-{
-    ui::LineGrid* grid = lineGrid();
-    const int row = grid->currentRow();
-    if (!isEditing() || currentKey() <= 0 || row < 0)
-        return;
-    grid->commitEditor();
-    const RowValues line = grid->line(row);
-    const QString group = line.text(QStringLiteral("GRUPKODU"));
-    const double rate = line.number(QStringLiteral("ISKONTOORANI"));
-    if (!messages().ask(group + QStringLiteral(" Grubuna Ait Tüm Kayıtlarının İskonto Oranlarını Değiştirmek İstiyor musunuz ? ")))
-        return;
-    if (!storeCurrentLine())
-        return;
-    if (isDraft()) {
-        std::vector<RowValues> lines = documentLines();
-        LineRules rules = m_settings.lineRules;
-        rules.today = m_today;
-        rules.vatOnGrossWhenFullyDiscounted = m_vatOnGross->isChecked();
-        applyGroupDiscount(lines, group, rate, rules);
-        setDraftLines(std::move(lines));
-        return;
-    }
-    runCommand([&](db::UnitOfWork& uow) {
-        storeHeaderIfChanged(uow);
-        applyGroupDiscountToInvoice(uow, context(), currentKey(), group, rate, m_settings, m_today, m_vatOnGross->isChecked());
-        reloadLines(uow);
-        showTotals(recomputeInvoiceTotals(uow, context().companyCode, currentKey()).header);
-    });
-}
+void Tfrm_fatura::groupDiscount() { askGroupDiscount(*this, m_settings, m_today, m_vatOnGross->isChecked()); }
 
 // ---------------------------------------------------------------- lines
 

@@ -105,10 +105,8 @@ private:
     void markPosted();
     void askManagerCode();
     std::optional<BankAccount> pickBank();
-    void openStockDetail(int which);
     void findFromStockMovement();
     void showItemPicture();
-    void chooseReport();
     void openAccountSummary();
     void openAccountMovements();
     QString currentItem() const;

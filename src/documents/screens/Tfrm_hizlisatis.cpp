@@ -4,13 +4,16 @@
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceSave.h"
 #include "documents/InvoiceTypes.h"
+#include "documents/screens/DocumentCommands.h"
 #include "documents/screens/DocumentItemEntry.h"
 #include "documents/screens/DocumentPrintCommands.h"
 #include "documents/screens/DocumentScreenSink.h"
+#include "documents/screens/InvoiceKind.h"
 #include "foundation/Command.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "shell/ModuleAdmission.h"
+#include "stock/screens/Open.h"
 #include "treasury/screens/Open.h"
 #include "ui/EnterMovesFocus.h"
 #include "ui/ModuleLauncher.h"
@@ -23,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -48,41 +52,71 @@ ui::ScreenInfo quickSaleScreenInfo()
     return info;
 }
 
+// The counter's line columns: the invoice's (InvoiceKind.h) it shows, in its order and under its
+// captions, with its own masks where it shows whole numbers; before them the item's barcode, and
+// the price with VAT computed for the eye.
+std::vector<LineColumn> quickSaleLineColumns(const QString& priceMask)
+{
+    struct Shown {
+        QString column;
+        QString caption;
+        bool readOnly = false;
+        QString mask; // empty: the invoice's
+        int width = 0;  // 0: the invoice's
+    };
+    const QString whole = QStringLiteral("#,##0.##");
+    const Shown shown[] = {
+        {QStringLiteral("STOKKODU"), QStringLiteral("Stok No")},
+        {QStringLiteral("STOKADI"), QStringLiteral("Stok Adı"), true},
+        {QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), false, whole},
+        {QStringLiteral("TUTAR"), QStringLiteral("Fiyat")},
+        {QStringLiteral("BIRIM"), QStringLiteral("Brm"), true, {}, 60},
+        {QStringLiteral("ISKONTOORANI"), QStringLiteral("Isk.1 %"), false, whole},
+        {QStringLiteral("KDVORANI"), QStringLiteral("Kdv %"), false, whole},
+        {QStringLiteral("TOPLAMTUTAR"), QStringLiteral("Satır Tutarı"), true, priceMask, 110},
+        {QStringLiteral("PARABIRIMI"), QStringLiteral("P.B"), true},
+    };
+    const std::vector<LineColumn> invoice = invoiceLineColumns(priceMask);
+    std::vector<LineColumn> out{LineColumn::text(QStringLiteral("BARKODKODU"), QStringLiteral("Barkod")).readOnly()};
+    for (const Shown& s : shown) {
+        const auto it = std::find_if(invoice.begin(), invoice.end(), [&](const LineColumn& c) { return c.column == s.column; });
+        Q_ASSERT(it != invoice.end());
+        LineColumn c = *it;
+        c.caption = s.caption;
+        c.choices.clear();
+        if (s.readOnly)
+            c.readOnly();
+        if (!s.mask.isEmpty())
+            c.format = s.mask;
+        if (s.width > 0)
+            c.width = s.width;
+        out.push_back(c);
+        if (s.column == QLatin1String("MIKTAR"))
+            out.push_back(LineColumn::number(QStringLiteral("KDVLIFIYAT"), QStringLiteral("Tutar"), priceMask)
+                              .computedFrom([](const RowValues& line) { return QVariant(priceWithVat(line)); })
+                              .withWidth(100));
+    }
+    return out;
+}
+
 ui::DocumentKind quickSaleKind(const QString& priceMask)
 {
-    ui::DocumentKind k;
-    k.headerTable = QStringLiteral("FATURA");
-    k.lineTable = QStringLiteral("FATURAHAREKETI");
-    k.lineLinkColumn = QStringLiteral("FATURAKAYITNO");
-    k.linkKind = kInvoiceLink;
-    k.stateColumn = QStringLiteral("FATURADURUMU");
-    k.newState = kNewInvoice;
-    k.entryKind = NewDocumentEntry::Kind::Invoice;
+    // A counter sale is an invoice: its tables, states, texts, commands, computed columns and
+    // currency totals are the invoice's; what the counter shows and says differently is its own.
+    ui::DocumentKind k = invoiceKind();
 
     ui::DocumentTexts& t = k.texts;
-    t.changeQuestion = QStringLiteral("Bu Fatura Üzerinde   D E G İ Ş İ K L İ K   Yapmak İstiyor musunuz ? ");
     t.abandonQuestion = texts::kAbandonQuestion;
     t.deleteQuestion = texts::kAbandonQuestion;
-    t.notSavedQuestion = invoicetexts::kNotSavedQuestion;
-    t.savedCancelHint = invoicetexts::kOldInvoiceCancelHint;
-    t.saveFirst = QStringLiteral("Önce Faturayı Kaydetmelisiniz ! ");
-    t.lockedText = savetexts::kLocked;
-    t.documentCount = QStringLiteral("Fatura Sayısı: ");
-    t.lineCount = QStringLiteral("Faturada %1 Kalem %2 Ürün Var");
     t.fullList = QStringLiteral("Tüm Satışlar");
     t.documentTab = QStringLiteral("Satış");
-    t.linesBox = QStringLiteral("Ürün Listesi");
-    t.navigationTips = {QStringLiteral("İlk Fatura"), QStringLiteral("Önceki Fatura"), QStringLiteral("Sonraki Fatura"),
-                        QStringLiteral("Son Fatura")};
-    t.takenElsewhere = QStringLiteral("Bu Fatura Başka Bir Kullanıcı Tarafından Düzenleniyor.");
 
     ui::DocumentCommands& c = k.commands;
-    c.menu = {QStringLiteral("Fatura")};
-    c.save = {QStringLiteral("Kaydet"), QKeySequence(Qt::Key_F5), true, QStringLiteral("&Kaydet")};
-    c.create = {QStringLiteral("Yeni"), QKeySequence(Qt::Key_F2), true, QStringLiteral("&Yeni")};
-    c.cancel = {QStringLiteral("İptal"), QKeySequence(Qt::Key_F3), true, QStringLiteral("&İptal")};
-    c.change = {QStringLiteral("Değiştir"), QKeySequence(Qt::Key_F4), true, QStringLiteral("&Değiştir")};
-    c.remove = {QStringLiteral("Sil "), QKeySequence(Qt::CTRL | Qt::Key_Delete), true, QStringLiteral("&Sil")};
+    c.save.buttonText = QStringLiteral("&Kaydet");
+    c.create.buttonText = QStringLiteral("&Yeni");
+    c.cancel.buttonText = QStringLiteral("&İptal");
+    c.change.buttonText = QStringLiteral("&Değiştir");
+    c.remove.buttonText = QStringLiteral("&Sil");
     c.close = {QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K), true, QStringLiteral("Ka&pat")};
 
     k.headerFields = {
@@ -109,25 +143,12 @@ ui::DocumentKind quickSaleKind(const QString& priceMask)
         Field::number(QStringLiteral("Genel Isk %"), QStringLiteral("ISKONTOORANI")),
         Field::text(QStringLiteral("Durumu"), QStringLiteral("FATURADURUMU")).readOnly(),
     };
-    k.computedColumns = {QStringLiteral("ISKONTOTUTARI"), QStringLiteral("ISKONTO2"),       QStringLiteral("MALZEMETUTARI"),
-                         QStringLiteral("KDVTUTARI"),     QStringLiteral("GENELTOPLAM"),    QStringLiteral("DOVIZLITURAR"),
-                         QStringLiteral("ALISTOPLAMTUTARI"), QStringLiteral("KARTUTARI"),   QStringLiteral("KARORANI"),
-                         QStringLiteral("VADELITUTAR"),   QStringLiteral("VADEGUNFARKI"),   QStringLiteral("VADETUTARFARKI")};
+    k.hiddenFields.clear();
+    k.warningTexts.clear();
+    // The extra discount is the cashier's own figure (or the target total's).
+    k.computedColumns.removeAll(QStringLiteral("ISKONTO1"));
     k.recomputeOn = {QStringLiteral("ISKONTO1"), QStringLiteral("KDVORANI")};
-
-    k.lineColumns = {
-        LineColumn::text(QStringLiteral("BARKODKODU"), QStringLiteral("Barkod")).readOnly(),
-        LineColumn::text(QStringLiteral("STOKKODU"), QStringLiteral("Stok No")),
-        LineColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Stok Adı")).readOnly().withWidth(240),
-        LineColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), QStringLiteral("#,##0.##")),
-        LineColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Fiyat"), priceMask).withWidth(100),
-        LineColumn::text(QStringLiteral("BIRIM"), QStringLiteral("Brm")).readOnly().withWidth(60),
-        LineColumn::number(QStringLiteral("ISKONTOORANI"), QStringLiteral("Isk.1 %"), QStringLiteral("#,##0.##")),
-        LineColumn::number(QStringLiteral("KDVORANI"), QStringLiteral("Kdv %"), QStringLiteral("#,##0.##")),
-        LineColumn::number(QStringLiteral("TOPLAMTUTAR"), QStringLiteral("Satır Tutarı"), priceMask).readOnly().withWidth(110),
-        LineColumn::text(QStringLiteral("PARABIRIMI"), QStringLiteral("P.B")).readOnly(),
-    };
-
+    k.lineColumns = quickSaleLineColumns(priceMask);
     k.fullListColumns = {GridColumn::text(QStringLiteral("FATURANO"), QStringLiteral("F.No")),
                          GridColumn::date(QStringLiteral("FATURATARIHI"), QStringLiteral("Tarih")),
                          GridColumn::text(QStringLiteral("CARIKOD"), QStringLiteral("Cari")),
@@ -136,13 +157,6 @@ ui::DocumentKind quickSaleKind(const QString& priceMask)
                          GridColumn::number(QStringLiteral("KDVTUTARI"), QStringLiteral("Kdv Tutarı")).summed(),
                          GridColumn::number(QStringLiteral("GENELTOPLAM"), QStringLiteral("Genel Toplam")).summed(),
                          GridColumn::text(QStringLiteral("FATURADURUMU"), QStringLiteral("Durumu"))};
-    k.currencyTotalsColumns = {GridColumn::text(QStringLiteral("PARABIRIMI"), QStringLiteral("Para Birimi")),
-                               GridColumn::number(QStringLiteral("TDOVIZLITUTAR"), QStringLiteral("Dovizli Tutar")),
-                               GridColumn::number(QStringLiteral("TBURUT"), QStringLiteral("Bürüt Tutar TL")),
-                               GridColumn::number(QStringLiteral("TISKONTO"), QStringLiteral("İskonto Tutarı TL")),
-                               GridColumn::number(QStringLiteral("TNET"), QStringLiteral("Net Tutar TL")),
-                               GridColumn::number(QStringLiteral("TKDV"), QStringLiteral("Kdv Tutarı TL")),
-                               GridColumn::number(QStringLiteral("TTUTAR"), QStringLiteral("Toplam Tutar TL"))};
     return k;
 }
 
@@ -165,7 +179,7 @@ Tfrm_hizlisatis::Tfrm_hizlisatis(Session& session, QWidget* parent, const OpenQu
     m_settings = quickSaleSettings(parameters());
     m_sink = std::make_unique<DocumentScreenSink>(
         *this, stock::DocumentLineSink::Kind::QuickSale,
-        DocumentScreenSink::Pricing{[] { return priceColumnOf(kSalesPriceLevel); }, [] { return 1.0; }, [] { return 1.0; },
+        DocumentScreenSink::Pricing{[] { return priceColumnOf(kSalesPriceLevel); }, [this] { return m_usdRate; }, [this] { return m_euroRate; },
                                     [this](double remaining) {
                                         statusPanel(0)->setText(QStringLiteral("Stk.Bakiyesi: ") + formatNumber(remaining, kAmountMask));
                                     }});
@@ -173,6 +187,8 @@ Tfrm_hizlisatis::Tfrm_hizlisatis(Session& session, QWidget* parent, const OpenQu
         DocumentItemEntry::Setup{this, &m_settings, [this](bool) { return pricing(); }, m_sink.get()});
     buildStrips();
     buildCommands();
+    buildLinePopup();
+    totalsForm()->editor(QStringLiteral("GENELTOPLAM"))->installEventFilter(this);
     resize(1280, 860);
     // The state label holds its longer text whole.
     stateLabel()->setMinimumWidth(stateLabel()->fontMetrics().horizontalAdvance(quickSaleScreenInfo().editingText) * 13 / 10 + 24); // drawn bold
@@ -360,10 +376,10 @@ void Tfrm_hizlisatis::buildCommands()
     if (m_settings.showDocumentSearch)
         find.button(QStringLiteral("&Bul"));
     addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->search(true);
+        lookUpItem(true);
     });
     addCommand(QStringLiteral("Malzeme Kodu Arama"), Qt::Key_F11).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->search(false);
+        lookUpItem(false);
     });
     addCommand(QStringLiteral("Carı Kart Arama")).menu(search).when(ui::CommandState::WhileEditing).run([this] { chooseCustomer(); });
     addCommand(QStringLiteral("K.Kartı- Banka Arama")).menu(search).when(ui::CommandState::WhileEditing).run([this] { chooseBank(); });
@@ -384,6 +400,28 @@ void Tfrm_hizlisatis::buildCommands()
           std::tuple{QStringLiteral("2.Fatura Dizaynı"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), QuickSalePrint::SecondDesign}})
         addCommand(caption, key).menu(receipt).when(ui::CommandState::WhileLocked).run([print, command] { print(command); });
 
+    addCommand(QStringLiteral("Faturayı İptal Et")).menu(operations).guard(Action::Special2).when(ui::CommandState::WhileLocked).run([this] {
+        cancelSale();
+    });
+    // "Rapor" shares its key with "2.Fatura Dizaynı", which keeps it: one key, one command.
+    addCommand(QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)).menu(operations).guard(Action::Special2).run([this] {
+        chooseInvoiceReport(*this);
+    });
+    addCommand(QStringLiteral("Rapor")).menu(operations).guard(Action::Report).run([this] { chooseInvoiceReport(*this); });
+    ui::enableWhenRegistered(addCommand(QStringLiteral("Stok Kartının Tüm Fiyatları"), QKeySequence(Qt::SHIFT | Qt::Key_F8))
+                                 .menu(operations)
+                                 .guard(Action::Special1)
+                                 .run([this] { m_items->openItemPrices(); }),
+                             stock::OpenItemPrices::module());
+    addCommand(QStringLiteral("Markaya Göre Toplu İskonto Değiştirme"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I))
+        .menu(operations)
+        .when(ui::CommandState::WhileEditing)
+        .run([this] { askGroupDiscount(*this, m_settings, m_today); });
+    const QStringList details{QStringLiteral("İşlemler"), QStringLiteral("Detaylar")};
+    const QString detailCaptions[] = {QStringLiteral("Stok Hareketleri"), QStringLiteral("Carı Tüm Stok Hareketleri"),
+                                      QStringLiteral("Stok Cari Hareketleri")};
+    for (int i = 0; i < 3; ++i)
+        addCommand(detailCaptions[i]).menu(details).run([this, i] { m_items->openStockDetail(i); });
     addCommand(QStringLiteral("Kdv Düş"), QKeySequence(Qt::CTRL | Qt::Key_Q)).menu(operations).when(ui::CommandState::WhileEditing).run([this] {
         editCurrentLine([](RowValues& line) { removeVatFromPrice(line); });
     });
@@ -495,6 +533,8 @@ void Tfrm_hizlisatis::writeHeaderChanges(db::UnitOfWork& uow, const RowValues& c
 RowValues Tfrm_hizlisatis::newLineValues()
 {
     RowValues line = documents::newLineValues(headerValues(), m_customer.value_or(AccountTerms{}), m_settings, context(), m_today);
+    // A counter line is one of its item until the cashier says otherwise.
+    line.set(QStringLiteral("MIKTAR"), 1.0);
     if (m_noVat->isChecked() || m_settings.noVat)
         line.set(QStringLiteral("KDVORANI"), 0.0);
     return line;
@@ -519,9 +559,39 @@ RowValues Tfrm_hizlisatis::removeLines(db::UnitOfWork& uow, const QList<qint64>&
     return documents::deleteLines(uow, context().companyCode, currentKey(), lineKeys).header;
 }
 
-void Tfrm_hizlisatis::codeTyped(int row, const QString& code) { m_items->codeTyped(row, code); }
+void Tfrm_hizlisatis::codeTyped(int row, const QString& code)
+{
+    // A code typed into "Stok No": the item by its code or its barcode, one of it, priced as a
+    // scan is; the status bar shows the item. Enter on the quantity begins the next line.
+    std::optional<db::Row> item;
+    if (runReadCommand(db(), messages(), [&](db::UnitOfWork& uow) { item = findTypedItem(uow, context().companyCode, code.trimmed()); })
+        != CommandResult::Done)
+        return;
+    ui::LineGrid* grid = lineGrid();
+    if (!item) {
+        if (row < grid->lineCount())
+            grid->revertLine(row);
+        runGuarded([] { throw Refusal(linetexts::kUnknownCode); });
+        return;
+    }
+    RowValues line = grid->line(row);
+    line.merge(scannedLine(*item, 1, pricing()));
+    grid->setLine(row, line);
+    showStatus(itemStatusPanels(*item, true, m_settings.priceFormat.trimmed().isEmpty() ? kAmountMask : m_settings.priceFormat));
+}
 
-void Tfrm_hizlisatis::searchItem() { m_items->search(true); }
+void Tfrm_hizlisatis::searchItem() { lookUpItem(true); }
+
+void Tfrm_hizlisatis::lookUpItem(bool byName)
+{
+    // The looked-up item is a line of its own at once, as a scan is.
+    if (!isEditing() || currentKey() <= 0)
+        return;
+    if (const std::optional<db::Row> item = m_items->pickItem(byName))
+        addItem(item, linetexts::kUnknownCode);
+    else
+        readyForNextScan();
+}
 
 bool Tfrm_hizlisatis::eventFilter(QObject* watched, QEvent* event)
 {
@@ -534,6 +604,10 @@ bool Tfrm_hizlisatis::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == totalsForm()->editor(QStringLiteral("GENELTOPLAM"))) {
+            runGuarded([this] { targetTotal(); });
+            return true;
+        }
         if (watched == m_scan) {
             m_scan->clear();
             return true;
@@ -554,11 +628,13 @@ bool Tfrm_hizlisatis::eventFilter(QObject* watched, QEvent* event)
 
 LinePricing Tfrm_hizlisatis::pricing() const
 {
-    LinePricing p;
-    p.priceLevel = kSalesPriceLevel;
-    if (m_customer)
-        p.accountDiscount = m_customer->discount;
-    return p;
+    return counterPricing(m_settings, m_customer ? m_customer->discount : 0.0, m_noVat->isChecked(), m_usdRate, m_euroRate);
+}
+
+void Tfrm_hizlisatis::setRates(double usd, double euro)
+{
+    m_usdRate = usd > 0 ? usd : 1;
+    m_euroRate = euro > 0 ? euro : 1;
 }
 
 void Tfrm_hizlisatis::readyForNextScan()
@@ -577,7 +653,7 @@ void Tfrm_hizlisatis::addItem(const std::optional<db::Row>& item, const QString&
         readyForNextScan();
         return;
     }
-    const RowValues values = scannedLine(*item, scanQuantity(m_quantity->text()), pricing(), m_settings, m_noVat->isChecked());
+    const RowValues values = scannedLine(*item, scanQuantity(m_quantity->text()), pricing());
     runGuarded([&] { addLine(values); });
     readyForNextScan();
 }
@@ -633,7 +709,8 @@ void Tfrm_hizlisatis::orderLinesBy(const QString& column)
 {
     QStringList gridColumns;
     for (const ui::LineColumn& c : lineGrid()->columns())
-        gridColumns << c.column;
+        if (!c.computed)
+            gridColumns << c.column;
     const std::optional<QString> by = lineOrderColumn(column, gridColumns);
     if (!by || lineGrid()->hasDirtyLine())
         return;
@@ -720,6 +797,65 @@ void Tfrm_hizlisatis::loadDefaultParameters()
         return;
     if (runCommand([&](db::UnitOfWork& uow) { writeDefaultQuickSaleParameters(uow, flags()); }) == CommandResult::Done)
         messages().inform(texts::kParametersLoaded);
+}
+
+// ---------------------------------------------------------------- commands of a saved or edited sale
+
+void Tfrm_hizlisatis::buildLinePopup()
+{
+    // "Özel İşlemler": the bulk edits of the lines, while the sale is edited.
+    m_bulkEdits = linePopup()->addMenu(QStringLiteral("Özel İşlemler"));
+    m_bulkEdits->setObjectName(QStringLiteral("bulkEdits"));
+    for (const BulkEdit edit : kBulkEdits)
+        connect(m_bulkEdits->addAction(bulkEditCaption(edit)), &QAction::triggered, this, [this, edit] {
+            runGuarded([this, edit] { bulkEdit(edit); });
+        });
+    connect(this, &ModuleScreen::stateChanged, this, [this](bool editing) { m_bulkEdits->setEnabled(editing); });
+    m_bulkEdits->setEnabled(isEditing());
+}
+
+void Tfrm_hizlisatis::bulkEdit(BulkEdit edit)
+{
+    if (!isEditing() || currentKey() <= 0)
+        return;
+    lineGrid()->commitEditor();
+    const int row = lineGrid()->currentRow();
+    const RowValues current = row >= 0 ? lineGrid()->line(row) : RowValues();
+    const BulkEditQuestion q = bulkEditQuestion(edit, current);
+    const std::optional<QString> answer = messages().prompt(q.title, q.prompt, q.defaultValue);
+    if (!answer)
+        return;
+    const std::optional<LineEdit> change = bulkLineEdit(edit, *answer, current, m_settings);
+    if (!change || !editDocumentLines(*this, *change, m_settings, m_today))
+        return;
+    // The rate applied to the sale's lines is the screen's rate for the lines that follow.
+    if (edit == BulkEdit::UsdRate)
+        setRates(*parseNumber(*answer), m_euroRate);
+    else if (edit == BulkEdit::EuroRate)
+        setRates(m_usdRate, *parseNumber(*answer));
+}
+
+void Tfrm_hizlisatis::targetTotal()
+{
+    askTargetTotal(*this);
+    showPayment();
+}
+
+void Tfrm_hizlisatis::cancelSale()
+{
+    if (currentKey() <= 0)
+        return;
+    if (isNewDocument()) {
+        // A new sale goes as "İptal" abandons it.
+        cancelEditing();
+        return;
+    }
+    if (!confirmCancel(flags(), messages()))
+        return;
+    if (runRetryableCommand(db(), messages(), [&](db::UnitOfWork& uow) { saveRules().cancel(uow, currentKey()); })
+        != CommandResult::Done)
+        return;
+    showDocument(currentKey());
 }
 
 // ---------------------------------------------------------------- registration

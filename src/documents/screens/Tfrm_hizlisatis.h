@@ -16,6 +16,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace prg::documents {
@@ -47,6 +48,7 @@ public:
     QLabel* changeLabel() const { return m_changeLabel; }
     const std::vector<QPushButton*>& productButtons() const { return m_productButtons; }
     double paid() const { return m_paid; }
+    QMenu* bulkEditsMenu() const { return m_bulkEdits; }
     const std::optional<BankAccount>& bank() const { return m_bank; }
 
     // What the scanner, the buttons and the boxes run.
@@ -61,6 +63,14 @@ public:
     void deleteAllLines();                   // "S"
     void loadDefaultParameters();            // "Ekran Parametrelerini Yükle"
     void orderLinesBy(const QString& column); // a click on a column title
+    void cancelSale();                       // "Faturayı İptal Et"
+    void bulkEdit(BulkEdit edit);            // "Özel İşlemler"
+    void targetTotal();                      // double click on the grand total
+
+    // The screen's USD and EURO rates (1 until set): new lines of those currencies take them.
+    void setRates(double usd, double euro);
+    double usdRate() const { return m_usdRate; }
+    double euroRate() const { return m_euroRate; }
 
 protected:
     ListQuery documentList() const override;
@@ -87,11 +97,13 @@ protected:
 private:
     void buildStrips();
     void buildCommands();
+    void buildLinePopup();
     void showPayment();
     QuickSaleSave saveRules() const;
     QuickSaleState saveState(const ui::DocumentSave& save) const;
     documents::LinePricing pricing() const;
     void addItem(const std::optional<db::Row>& item, const QString& notFound);
+    void lookUpItem(bool byName);            // "Malzeme Adı Arama" (F10), "Malzeme Kodu Arama" (F11)
     void readyForNextScan();
 
     std::unique_ptr<documents::DocumentScreenSink> m_sink;
@@ -106,6 +118,7 @@ private:
     QWidget* m_paymentStrip = nullptr;
     QLabel* m_paidLabel = nullptr;
     QLabel* m_changeLabel = nullptr;
+    QMenu* m_bulkEdits = nullptr;
     std::vector<QPushButton*> m_productButtons;
     std::vector<QString> m_productCodes;
 
@@ -114,6 +127,8 @@ private:
     std::optional<BankAccount> m_bank;
     QuickSaleState m_saveState;
     double m_paid = 0;
+    double m_usdRate = 1;
+    double m_euroRate = 1;
     QDate m_today;
 };
 
