@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ListQuery.h"
 #include "foundation/Session.h"
 #include "treasury/TreasuryCriteria.h"
 #include "treasury/screens/Open.h"
@@ -12,7 +13,14 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
+class QPushButton;
+
+namespace prg::ui {
+class RecordForm;
+class RecordScreen;
+} // namespace prg::ui
 
 // The parts the cash and bank movement screens share: how a caller opens them, the record
 // search, and the "Analiz" tab.
@@ -52,6 +60,44 @@ public:
         std::vector<ui::GridColumn> columns;
     };
     TreasuryRecordSearch(Session& session, Description description, QWidget* parent = nullptr);
+};
+
+// The commands and controls the cash and bank screens share, told apart only by their kind's
+// texts. Each part adds to the screen what both screens have, in the order they show it.
+class TreasuryScreenParts {
+public:
+    struct Kind {
+        QString table;          // "KASA" / "BANKA": the screen's own table
+        QString notesKind;      // "Kasa" / "Banka": the notes of a row ("Acıklama-Notlar")
+        QString transferSource; // "kasa" / "banka": the record transfer's preselected source ("Aktarma")
+        QString accountEmpty;   // the refusal of "Cari Hareket" on a row without an account code
+        std::function<TreasuryRecordSearch::Description()> search; // "Kasa Kayıt Arama"
+        QString rebuildCaption; // "Gelir-Gider Bölümünü Düzenle": the amounts' columns written again
+        std::function<qint64(db::UnitOfWork& uow, const QString& company, qint64 fromKey)> rebuild;
+    };
+    TreasuryScreenParts(ui::RecordScreen& screen, Kind kind);
+
+    // "Ara": "Arama" (Ctrl+F, button "Kayıt Bul "), the record search; the chosen row is shown.
+    void addSearchCommand();
+    // "İşlemler": the rebuild of the amounts' columns from the shown row on, the pick lists' edits.
+    void addOperationCommands();
+    // "Diğer": "Acıklama-Notlar" (Ctrl+N), "Aktarma" (Ctrl+Alt+A), "Cari Hareketi" (Ctrl+Alt+H).
+    void addOtherCommands();
+
+    // A button beside the fields that works on a locked screen too; its action runs guarded.
+    QPushButton* addViewButton(QWidget* parent, QBoxLayout* into, const QString& caption, const char* name,
+                               std::function<void()> action);
+    // "Carı Kart Arama" (runs `lookUpCounterpart`), "Cari Kartlar" and "Cari Hareket".
+    void addAccountButtons(QBoxLayout* into, std::function<void()> lookUpCounterpart);
+    // Double-clicking one of `columns` while editing offers the values already entered in it.
+    void offerEnteredValues(ui::RecordForm* form, std::initializer_list<const char*> columns);
+
+    // The list: the company's rows, newest first; a viewer's the caller's account's or its one row.
+    ListQuery listQuery(const TreasuryOpening& opening) const;
+
+private:
+    ui::RecordScreen& m_screen;
+    Kind m_kind;
 };
 
 // The "Analiz" tab: a currency selector, a summary grid of the whole table, two counts by kind
