@@ -29,28 +29,6 @@ namespace {
 const QString kTable = QStringLiteral("BANKA");
 const QStringList kCurrencies{QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")};
 
-ui::ScreenInfo bankScreenInfo()
-{
-    ui::ScreenInfo i;
-    i.title = QStringLiteral("Banka");
-    i.module = shell::modules::kBank;
-    i.parameters = bankParameterLayout();
-    i.pickLists = PickLists::ofScreen(QStringLiteral("banka"));
-    i.quickMenu = shell::ModuleAdmission::mainQuickMenu();
-    return i;
-}
-
-ui::RecordInfo bankRecordInfo()
-{
-    ui::RecordInfo r;
-    r.table = kTable;
-    r.lockedSaveText = banktexts::kLocked;
-    r.firstField = QStringLiteral("TUTAR");
-    r.deleteQuestion = banktexts::kDeleteQuestion;
-    r.saveQuestion = banktexts::kSaveQuestion;
-    return r;
-}
-
 std::vector<ui::GridColumn> bankListColumns()
 {
     using ui::GridColumn;
@@ -105,19 +83,6 @@ TreasuryRecordSearch::Description bankSearchDescription()
     return s;
 }
 
-TreasuryScreenParts::Kind bankKind()
-{
-    TreasuryScreenParts::Kind k;
-    k.table = kTable;
-    k.notesKind = QStringLiteral("Banka");
-    k.transferSource = QStringLiteral("banka");
-    k.accountEmpty = banktexts::kAccountEmpty;
-    k.search = bankSearchDescription;
-    k.rebuildCaption = QStringLiteral("Giriş-Çıkış Tutarını Düzenle");
-    k.rebuild = rebuildInOut;
-    return k;
-}
-
 TreasuryAnalysis::Description bankAnalysisDescription()
 {
     using ui::GridColumn;
@@ -160,9 +125,13 @@ TreasuryAnalysis::Description bankAnalysisDescription()
 } // namespace
 
 Tfrm_banka::Tfrm_banka(Session& session, const TreasuryOpening& opening, QWidget* parent)
-    : RecordScreen(session, bankScreenInfo(), bankRecordInfo(), parent)
+    : RecordScreen(session,
+                   TreasuryScreenParts::screenInfo(QStringLiteral("Banka"), shell::modules::kBank, bankParameterLayout(), QStringLiteral("banka")),
+                   TreasuryScreenParts::recordInfo(kTable, banktexts::kLocked, banktexts::kDeleteQuestion, banktexts::kSaveQuestion), parent)
     , m_opening(opening)
-    , m_parts(*this, bankKind())
+    , m_parts(*this, {.table = kTable, .notesKind = QStringLiteral("Banka"), .transferSource = QStringLiteral("banka"),
+                      .accountEmpty = banktexts::kAccountEmpty, .search = bankSearchDescription,
+                      .rebuildCaption = QStringLiteral("Giriş-Çıkış Tutarını Düzenle"), .rebuild = rebuildInOut})
     , m_voucher(bankVoucherOn(parameters()))
 {
     setObjectName(QStringLiteral("Tfrm_banka"));
@@ -227,16 +196,8 @@ Tfrm_banka::Tfrm_banka(Session& session, const TreasuryOpening& opening, QWidget
     colourDirections(list(), QStringLiteral("ISLEMTURU"), kInflow, kOutflow);
     el->addWidget(list(), 1);
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("bankTabs"));
-    m_tabs->addTab(entry, QStringLiteral("Kayıt "));
     m_analysis = new TreasuryAnalysis(session, bankAnalysisDescription(), QStringLiteral("TL"), this);
-    m_tabs->addTab(m_analysis, QStringLiteral("Analiz"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_tabs->widget(index) == m_analysis)
-            runGuarded([this] { m_analysis->refresh(); });
-    });
-    body()->addWidget(m_tabs, 1);
+    m_tabs = m_parts.addTabs(entry, QStringLiteral("Kayıt "), "bankTabs", m_analysis);
 
     m_parts.offerEnteredValues(m_form, {"ACIKLAMA", "OZELKOD1", "PARABIRIMI", "MUHASEBEKODU"});
     connect(m_form, &ui::RecordForm::edited, this, [this](const QString& column) {

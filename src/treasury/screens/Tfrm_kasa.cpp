@@ -31,28 +31,6 @@ namespace {
 
 const QString kTable = QStringLiteral("KASA");
 
-ui::ScreenInfo cashScreenInfo()
-{
-    ui::ScreenInfo i;
-    i.title = QStringLiteral("Kasa");
-    i.module = shell::modules::kCash;
-    i.parameters = cashParameterLayout();
-    i.pickLists = PickLists::ofScreen(QStringLiteral("kasa"));
-    i.quickMenu = shell::ModuleAdmission::mainQuickMenu();
-    return i;
-}
-
-ui::RecordInfo cashRecordInfo()
-{
-    ui::RecordInfo r;
-    r.table = kTable;
-    r.lockedSaveText = cashtexts::kLocked;
-    r.firstField = QStringLiteral("TUTAR");
-    r.deleteQuestion = cashtexts::kDeleteQuestion;
-    r.saveQuestion = cashtexts::kSaveQuestion;
-    return r;
-}
-
 const QStringList kCurrencies{QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")};
 
 std::vector<ui::GridColumn> cashListColumns()
@@ -106,19 +84,6 @@ TreasuryRecordSearch::Description cashSearchDescription()
                  GridColumn::number(QStringLiteral("DOVIZTUTARI"), QStringLiteral("Doviz Tutarı")),
                  GridColumn::number(QStringLiteral("DOVIZKURU"), QStringLiteral("Doviz Kuru"), QStringLiteral("#,###.0000"))};
     return s;
-}
-
-TreasuryScreenParts::Kind cashKind()
-{
-    TreasuryScreenParts::Kind k;
-    k.table = kTable;
-    k.notesKind = QStringLiteral("Kasa");
-    k.transferSource = QStringLiteral("kasa");
-    k.accountEmpty = cashtexts::kAccountEmpty;
-    k.search = cashSearchDescription;
-    k.rebuildCaption = QStringLiteral("Gelir-Gider Bölümünü Düzenle");
-    k.rebuild = rebuildIncomeExpense;
-    return k;
 }
 
 TreasuryAnalysis::Description cashAnalysisDescription()
@@ -179,9 +144,13 @@ TreasuryAnalysis::Description cashAnalysisDescription()
 } // namespace
 
 Tfrm_kasa::Tfrm_kasa(Session& session, const TreasuryOpening& opening, QWidget* parent)
-    : RecordScreen(session, cashScreenInfo(), cashRecordInfo(), parent)
+    : RecordScreen(session,
+                   TreasuryScreenParts::screenInfo(QStringLiteral("Kasa"), shell::modules::kCash, cashParameterLayout(), QStringLiteral("kasa")),
+                   TreasuryScreenParts::recordInfo(kTable, cashtexts::kLocked, cashtexts::kDeleteQuestion, cashtexts::kSaveQuestion), parent)
     , m_opening(opening)
-    , m_parts(*this, cashKind())
+    , m_parts(*this, {.table = kTable, .notesKind = QStringLiteral("Kasa"), .transferSource = QStringLiteral("kasa"),
+                      .accountEmpty = cashtexts::kAccountEmpty, .search = cashSearchDescription,
+                      .rebuildCaption = QStringLiteral("Gelir-Gider Bölümünü Düzenle"), .rebuild = rebuildIncomeExpense})
 {
     setObjectName(QStringLiteral("Tfrm_kasa"));
     m_settings = cashSettings(parameters());
@@ -268,16 +237,8 @@ Tfrm_kasa::Tfrm_kasa(Session& session, const TreasuryOpening& opening, QWidget* 
     el->addWidget(list(), 1);
     connect(list(), &ui::DataGrid::rowActivated, this, [this](int row) { openSourceOf(row); });
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("cashTabs"));
-    m_tabs->addTab(entry, QStringLiteral("Kayıt"));
     m_analysis = new TreasuryAnalysis(session, cashAnalysisDescription(), m_settings.currency, this);
-    m_tabs->addTab(m_analysis, QStringLiteral("Analiz"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_tabs->widget(index) == m_analysis)
-            runGuarded([this] { m_analysis->refresh(); });
-    });
-    body()->addWidget(m_tabs, 1);
+    m_tabs = m_parts.addTabs(entry, QStringLiteral("Kayıt"), "cashTabs", m_analysis);
 
     m_parts.offerEnteredValues(m_form, {"KASAKODU", "KASAADI", "ACIKLAMA", "OZELKOD1"});
     connect(m_form, &ui::RecordForm::edited, this, [this](const QString& column) {

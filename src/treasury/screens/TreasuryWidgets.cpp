@@ -6,6 +6,7 @@
 #include "foundation/Refusal.h"
 #include "foundation/SearchCondition.h"
 #include "foundation/SqlValue.h"
+#include "shell/ModuleAdmission.h"
 #include "shell/screens/Tfrm_farkliolan.h"
 #include "ui/DoubleClick.h"
 #include "ui/ModuleLauncher.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace prg::treasury {
@@ -100,6 +102,44 @@ TreasuryScreenParts::TreasuryScreenParts(ui::RecordScreen& screen, Kind kind)
     : m_screen(screen)
     , m_kind(std::move(kind))
 {
+}
+
+ui::ScreenInfo TreasuryScreenParts::screenInfo(const QString& title, const QString& module, ScreenParameterLayout parameters,
+                                               const QString& screenName)
+{
+    ui::ScreenInfo i;
+    i.title = title;
+    i.module = module;
+    i.parameters = std::move(parameters);
+    i.pickLists = PickLists::ofScreen(screenName);
+    i.quickMenu = shell::ModuleAdmission::mainQuickMenu();
+    return i;
+}
+
+ui::RecordInfo TreasuryScreenParts::recordInfo(const QString& table, const QString& lockedText, const QString& deleteQuestion,
+                                               const QString& saveQuestion)
+{
+    ui::RecordInfo r;
+    r.table = table;
+    r.lockedSaveText = lockedText;
+    r.firstField = QStringLiteral("TUTAR");
+    r.deleteQuestion = deleteQuestion;
+    r.saveQuestion = saveQuestion;
+    return r;
+}
+
+QTabWidget* TreasuryScreenParts::addTabs(QWidget* entry, const QString& entryCaption, const char* name, TreasuryAnalysis* analysis)
+{
+    auto* tabs = new QTabWidget(&m_screen);
+    tabs->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(entry, entryCaption);
+    tabs->addTab(analysis, QStringLiteral("Analiz"));
+    QObject::connect(tabs, &QTabWidget::currentChanged, &m_screen, [screen = &m_screen, tabs, analysis](int index) {
+        if (tabs->widget(index) == analysis)
+            screen->runGuarded([analysis] { analysis->refresh(); });
+    });
+    m_screen.body()->addWidget(tabs, 1);
+    return tabs;
 }
 
 void TreasuryScreenParts::addSearchCommand()

@@ -6,6 +6,7 @@
 #include "treasury/screens/Open.h"
 #include "ui/DataGrid.h"
 #include "ui/LookupDialog.h"
+#include "ui/RecordScreen.h"
 
 #include <QGroupBox>
 #include <QWidget>
@@ -16,10 +17,10 @@
 class QBoxLayout;
 class QComboBox;
 class QPushButton;
+class QTabWidget;
 
 namespace prg::ui {
 class RecordForm;
-class RecordScreen;
 } // namespace prg::ui
 
 // The parts the cash and bank movement screens share: how a caller opens them, the record
@@ -62,6 +63,8 @@ public:
     TreasuryRecordSearch(Session& session, Description description, QWidget* parent = nullptr);
 };
 
+class TreasuryAnalysis;
+
 // The commands and controls the cash and bank screens share, told apart only by their kind's
 // texts. Each part adds to the screen what both screens have, in the order they show it.
 class TreasuryScreenParts {
@@ -77,6 +80,14 @@ public:
     };
     TreasuryScreenParts(ui::RecordScreen& screen, Kind kind);
 
+    // The screen as both declare it: the main quick menu, the pick lists of `screenName`.
+    static ui::ScreenInfo screenInfo(const QString& title, const QString& module, ScreenParameterLayout parameters,
+                                     const QString& screenName);
+    // The row: the amount takes the focus of a new row; a locked "Kaydet", a delete and a new
+    // row's save speak the kind's texts.
+    static ui::RecordInfo recordInfo(const QString& table, const QString& lockedText, const QString& deleteQuestion,
+                                     const QString& saveQuestion);
+
     // "Ara": "Arama" (Ctrl+F, button "Kayıt Bul "), the record search; the chosen row is shown.
     void addSearchCommand();
     // "İşlemler": the rebuild of the amounts' columns from the shown row on, the pick lists' edits.
@@ -91,6 +102,10 @@ public:
     void addAccountButtons(QBoxLayout* into, std::function<void()> lookUpCounterpart);
     // Double-clicking one of `columns` while editing offers the values already entered in it.
     void offerEnteredValues(ui::RecordForm* form, std::initializer_list<const char*> columns);
+
+    // The tabs "Kayıt" (`entry`, under `entryCaption`) and "Analiz", read again each time it is
+    // shown, filling the screen's body.
+    QTabWidget* addTabs(QWidget* entry, const QString& entryCaption, const char* name, TreasuryAnalysis* analysis);
 
     // The list: the company's rows, newest first; a viewer's the caller's account's or its one row.
     ListQuery listQuery(const TreasuryOpening& opening) const;
