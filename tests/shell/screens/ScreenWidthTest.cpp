@@ -1,7 +1,6 @@
 // The program's main screens on a 1366×768 display: each fits the width, and its command row,
 // buttons and state flag lie inside the window, none cut off at the right.
-#include "app/AllScreens.h"
-#include "support/ScriptedMessages.h"
+#include "support/RegisteredScreensTest.h"
 #include "treasury/screens/Tfrm_banka.h"
 #include "ui/ModuleScreen.h"
 #include "ui/ScreenLock.h"
@@ -23,20 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ScreenWidthTest : public ScreenTest {
+class ScreenWidthTest : public RegisteredScreensTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        ui::ScreenOpener::instance().clear();
-        registerAllScreens();
-    }
-    void TearDown() override
-    {
-        ui::ScreenOpener::instance().clear();
-        ScreenTest::TearDown();
-    }
-
     // Shows `screen` as a maximised window of a 1366×768 display and checks what must be seen.
     static void expectFitsTheDisplay(ui::ModuleScreen& screen)
     {

@@ -2,9 +2,8 @@
 // the record transfer, the account's movements, the rebuild of the amounts' columns.
 #include "accounts/screens/Open.h"
 #include "admin/screens/Open.h"
-#include "app/AllScreens.h"
 #include "documents/screens/Open.h"
-#include "support/ScriptedMessages.h"
+#include "support/RegisteredScreensTest.h"
 #include "treasury/BankPosting.h"
 #include "treasury/CashPosting.h"
 #include "treasury/screens/Tfrm_banka.h"
@@ -40,13 +39,11 @@ const Kind kKinds[] = {
      [](Session& s) { return std::make_unique<Tfrm_banka>(s); }},
 };
 
-class TreasuryCommandsTest : public ScreenTest {
+class TreasuryCommandsTest : public RegisteredScreensTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        ui::ScreenOpener::instance().clear();
-        registerAllScreens();
+        RegisteredScreensTest::SetUp();
         // The screens these commands open, recording how they were asked for.
         for (const QString& module : {u"notlar"_s, u"aktarma"_s, u"cari hareket"_s})
             ui::ScreenOpener::instance().addFactory(module, [this](Session&, QWidget* parent, const ui::ScreenRequest& r) {
@@ -56,12 +53,6 @@ protected:
                 return dialog;
             });
     }
-    void TearDown() override
-    {
-        ui::ScreenOpener::instance().clear();
-        ScreenTest::TearDown();
-    }
-
     // A row of this screen with amounts' columns that do not match its amount.
     qint64 addRow(const Kind& k, const QString& direction, double amount, const QString& account)
     {
