@@ -1114,14 +1114,18 @@ void DataGrid::setFooterVisible(bool visible) { m_footer->setVisible(visible); }
 QString DataGrid::footerText()
 {
     const QueryModel::Totals t = m_model->totals();
-    QString text = QStringLiteral("Kayıt Sayısı : %1").arg(t.count);
+    QStringList parts{QStringLiteral("Kayıt Sayısı : %1").arg(t.count)};
     for (const auto& [column, sum] : t.sums) {
         const int i = m_model->columnIndex(column);
         const GridColumn& c = m_model->columns().at(static_cast<size_t>(i));
-        text += QStringLiteral("    %1 : %2").arg(c.caption, formatNumber(sum, c.format.isEmpty() ? QStringLiteral("#,###.00") : c.format));
+        parts << QStringLiteral("%1 : %2").arg(c.caption, formatNumber(sum, c.format.isEmpty() ? QStringLiteral("#,###.00") : c.format));
     }
-    m_footer->setText(text);
-    return text;
+    // A narrow list wraps its footer between the sums, never between a caption and its value.
+    QStringList shown;
+    for (const QString& part : parts)
+        shown << QString(part).replace(u' ', QChar::Nbsp);
+    m_footer->setText(shown.join(QStringLiteral("    ")));
+    return parts.join(QStringLiteral("    "));
 }
 
 void DataGrid::updateFooter()

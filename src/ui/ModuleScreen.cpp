@@ -2,6 +2,7 @@
 
 #include "foundation/Refusal.h"
 #include "ui/EnterMovesFocus.h"
+#include "ui/FlowLayout.h"
 #include "ui/ScreenLock.h"
 #include "ui/WidgetMessages.h"
 
@@ -63,7 +64,7 @@ ScreenCommand& ScreenCommand::button(const QString& text)
         connect(m_button, &QPushButton::clicked, m_action, &QAction::trigger);
         connect(m_action, &QAction::enabledChanged, m_button, &QPushButton::setEnabled);
         m_button->setEnabled(m_action->isEnabled());
-        m_screen->m_buttonRow->addWidget(m_button);
+        m_screen->m_commandRow->insertWidget(m_screen->m_buttonCount++, m_button);
     }
     return *this;
 }
@@ -172,10 +173,7 @@ ModuleScreen::ModuleScreen(Session& session, ScreenInfo info, QWidget* parent)
     m_menuBar = new QMenuBar(this);
     outer->setMenuBar(m_menuBar);
 
-    m_commandRow = new QHBoxLayout();
-    m_buttonRow = new QHBoxLayout();
-    m_commandRow->addLayout(m_buttonRow);
-    m_commandRow->addStretch(1);
+    m_commandRow = new FlowLayout();
     if (!m_info.quickMenu.isEmpty()) {
         auto* label = new QLabel(QStringLiteral("Hızlı Menu"), this);
         m_quickMenu = new QComboBox(this);
@@ -190,12 +188,14 @@ ModuleScreen::ModuleScreen(Session& session, ScreenInfo info, QWidget* parent)
             if (const QuickMenuLauncher& launch = quickMenuLauncher())
                 runGuarded([&] { launch(this, choice); });
         });
-        m_commandRow->addWidget(label);
-        m_commandRow->addWidget(m_quickMenu);
+        auto* pair = new QHBoxLayout();
+        pair->addWidget(label);
+        pair->addWidget(m_quickMenu);
+        m_commandRow->addTrailingLayout(pair);
     }
     m_stateLabel = new QLabel(this);
     m_stateLabel->setObjectName(QStringLiteral("stateLabel"));
-    m_commandRow->addWidget(m_stateLabel);
+    m_commandRow->addTrailingWidget(m_stateLabel);
     outer->addLayout(m_commandRow);
 
     m_body = new QVBoxLayout();
@@ -227,11 +227,12 @@ void ModuleScreen::markViewControl(QWidget* w) { ui::markViewControl(w); }
 void ModuleScreen::addToCommandRow(QWidget* control, const QString& caption)
 {
     ui::markViewControl(control);
-    const int at = m_commandRow->indexOf(m_buttonRow) + 1;
+    const int at = m_buttonCount + m_viewControlCount++;
     if (!caption.isEmpty()) {
-        auto* label = new QLabel(caption, this);
-        m_commandRow->insertWidget(at, label);
-        m_commandRow->insertWidget(at + 1, control);
+        auto* pair = new QHBoxLayout();
+        pair->addWidget(new QLabel(caption, this));
+        pair->addWidget(control);
+        m_commandRow->insertLayout(at, pair);
     } else {
         m_commandRow->insertWidget(at, control);
     }

@@ -25,6 +25,7 @@ class QPushButton;
 
 namespace prg::ui {
 
+class FlowLayout;
 class ModuleScreen;
 
 // What a module screen declares about itself before it is built.
@@ -140,8 +141,14 @@ public:
     // ---- layout: menu bar, a row of command buttons and view controls, then the body
     QMenuBar* menuBar() const { return m_menuBar; }
     QMenu* menuAt(const QStringList& path);
+    // The command row: the buttons in the order of their commands, then the view controls, then
+    // "Hızlı Menu" and the state flag at the right end. It wraps into as many lines as the
+    // window's width needs (FlowLayout): a narrow window shows every command in more lines
+    // instead of cutting the row off.
+    FlowLayout* commandRow() const { return m_commandRow; }
     // Puts a view control (a selector such as "KASA İŞLEM TÜRÜ ") into the command row, after
-    // the buttons, with an optional caption; it stays usable when the screen is locked.
+    // the buttons and the view controls put there before, with an optional caption that stays on
+    // its line; it stays usable when the screen is locked.
     void addToCommandRow(QWidget* control, const QString& caption = {});
     QVBoxLayout* body() const { return m_body; }
     // Enables a whole menu only while locked ("İşlemler", "Ara") or only while editing.
@@ -189,8 +196,9 @@ private:
     QString m_captionSuffix;
 
     QMenuBar* m_menuBar = nullptr;
-    QHBoxLayout* m_commandRow = nullptr;
-    QHBoxLayout* m_buttonRow = nullptr;
+    FlowLayout* m_commandRow = nullptr;
+    int m_buttonCount = 0; // the buttons lead the command row; the view controls follow them
+    int m_viewControlCount = 0;
     QVBoxLayout* m_body = nullptr;
     QLabel* m_stateLabel = nullptr;
     QComboBox* m_quickMenu = nullptr;

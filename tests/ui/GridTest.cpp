@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -463,4 +464,11 @@ TEST_F(Grid, ColumnsTakeTheWidthOfTheirContentAndNamesTheMost)
     // A footer longer than the list is wide wraps inside it instead of widening it.
     const QString footer = grid->footerText();
     EXPECT_LT(grid->minimumSizeHint().width(), fm.horizontalAdvance(footer));
+    // It wraps between its parts only: a caption stays on the line of its value.
+    const QString shown = grid->findChild<QLabel*>(u"footer"_s)->text();
+    EXPECT_EQ(QString(shown).replace(QChar::Nbsp, u' '), footer);
+    const QStringList parts = shown.split(u"    "_s);
+    EXPECT_GT(parts.size(), 1);
+    for (const QString& part : parts)
+        EXPECT_FALSE(part.contains(u' ')) << part.toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include "support/ScriptedMessages.h"
 #include "ui/EnterMovesFocus.h"
+#include "ui/FlowLayout.h"
 #include "ui/ScreenLock.h"
 
 #include <QAction>
@@ -24,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace prg;
 using namespace prg::test;
@@ -359,4 +362,82 @@ TEST_F(Kit, ALongTextInAOneLineFieldShowsItsBeginning)
     EXPECT_EQ(name->cursorPosition(), name->text().size());
     form->editor(u"FATURANO"_s)->setFocus();
     EXPECT_EQ(name->cursorPosition(), 0);
+}
+
+TEST_F(Kit, TheCommandRowWrapsInsteadOfWideningTheWindow)
+{
+    TestCashScreen screen(session());
+    // A screen with many commands, some with long captions, as the cash and bank screens have.
+    const QStringList extra{u"Yeni Kayıt"_s, u"Kapat"_s, u"Kayıt Bul "_s, u"Tahsilat/Tediye Makbuzu Yazdır  Ctrl+P"_s,
+                            u"Makbuz Yazdır  Ctrl+P"_s, u"Banka Tanımlama (Banka Hesapları)"_s, u"Gelir-Gider Bölümünü Düzenle"_s,
+                            u"Giriş-Çıkış Tutarını Düzenle"_s, u"Günlük Kasa Raporu"_s, u"Kasa Listesi"_s, u"Raporlama"_s,
+                            u"Acıklama-Notlar"_s, u"Aktarma"_s, u"Cari Hareketi"_s};
+    for (const QString& caption : extra)
+        screen.addCommand(caption).menu({u"Diğer"_s}).button().run([] {});
+    std::vector<QPushButton*> buttons;
+    for (const QString& caption : QStringList{u"Yeni"_s, u"Kaydet"_s, u"Değiştir"_s} + extra)
+        buttons.push_back(screen.command(caption)->pushButton());
+    const QLabel* presetCaption = nullptr;
+    for (auto* label : screen.findChildren<QLabel*>())
+        if (label->text() == u"KASA İŞLEM TÜRÜ "_s)
+            presetCaption = label;
+    ASSERT_NE(presetCaption, nullptr);
+    const std::vector<const QWidget*> others{screen.presets, presetCaption, screen.quickMenu(), screen.stateLabel()};
+
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const int oneLine = screen.commandRow()->sizeHint().width() + screen.layout()->contentsMargins().left() +
+                        screen.layout()->contentsMargins().right();
+    ASSERT_GT(oneLine, 1000) << "the row must not fit the narrow window for this test to mean anything";
+    const auto inWindow = [&](const QWidget* w) {
+        return QRect(w->mapTo(&screen, QPoint(0, 0)), w->size());
+    };
+    int oneLineHeight = 0;
+    for (const int width : {oneLine, 1000, 700}) {
+        SCOPED_TRACE(width);
+        screen.resize(width, 700);
+        screen.layout()->activate();
+        QApplication::processEvents();
+        EXPECT_EQ(screen.width(), width) << "the window keeps its width";
+        EXPECT_LE(screen.minimumSizeHint().width(), width);
+
+        std::vector<QRect> placed;
+        for (const QWidget* w : buttons)
+            placed.push_back(inWindow(w));
+        for (const QWidget* w : others)
+            placed.push_back(inWindow(w));
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(screen.rect().contains(placed[i])) << "item " << i << " cut off at " << placed[i].x() << "," << placed[i].y();
+            for (size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(placed[i].intersects(placed[j])) << "items " << i << " and " << j << " overlap";
+        }
+        for (const QWidget* w : buttons)
+            EXPECT_TRUE(w->isVisible());
+        // Read line by line, left to right, the buttons keep their order; the view control follows
+        // them with its caption on the same line, the state flag ends the row at the right edge.
+        const auto follows = [&](const QWidget* second, const QWidget* first) {
+            const QRect a = inWindow(first);
+            const QRect b = inWindow(second);
+            return b.top() > a.bottom() || (b.center().y() == a.center().y() && b.left() > a.right());
+        };
+        for (size_t i = 1; i < buttons.size(); ++i)
+            EXPECT_TRUE(follows(buttons[i], buttons[i - 1])) << "button " << i;
+        EXPECT_TRUE(follows(presetCaption, buttons.back()));
+        EXPECT_TRUE(follows(screen.presets, presetCaption));
+        EXPECT_EQ(inWindow(presetCaption).center().y(), inWindow(screen.presets).center().y());
+        const QRect state = inWindow(screen.stateLabel());
+        EXPECT_GE(state.right(), width - 12);
+        const int rowHeight = state.bottom() - inWindow(buttons.front()).top();
+        if (width == oneLine)
+            oneLineHeight = rowHeight;
+        else
+            EXPECT_GT(rowHeight, oneLineHeight) << "the row grows in height instead";
+        // The body below starts under the whole row.
+        EXPECT_GT(inWindow(screen.form).top(), state.bottom());
+    }
+    // One line where everything fits.
+    screen.resize(oneLine, 700);
+    screen.layout()->activate();
+    for (const QWidget* w : buttons)
+        EXPECT_EQ(inWindow(w).center().y(), inWindow(buttons.front()).center().y());
 }

@@ -3,18 +3,14 @@
 #include "accounts/AccountBalance.h"
 #include "accounts/AccountSearch.h"
 #include "accounts/screens/Open.h"
-#include "admin/screens/Open.h"
-#include "documents/screens/Open.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "foundation/SqlValue.h"
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
 #include "shell/ModuleAdmission.h"
-#include "shell/screens/Tfrm_farkliolan.h"
 #include "treasury/CashPosting.h"
 #include "treasury/screens/Open.h"
-#include "ui/DoubleClick.h"
 #include "ui/ModuleLauncher.h"
 
 #include <QCheckBox>
@@ -22,7 +18,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,28 +28,6 @@ namespace {
 
 const QString kTable = QStringLiteral("BANKA");
 const QStringList kCurrencies{QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")};
-
-ui::ScreenInfo bankScreenInfo()
-{
-    ui::ScreenInfo i;
-    i.title = QStringLiteral("Banka");
-    i.module = shell::modules::kBank;
-    i.parameters = bankParameterLayout();
-    i.pickLists = PickLists::ofScreen(QStringLiteral("banka"));
-    i.quickMenu = shell::ModuleAdmission::mainQuickMenu();
-    return i;
-}
-
-ui::RecordInfo bankRecordInfo()
-{
-    ui::RecordInfo r;
-    r.table = kTable;
-    r.lockedSaveText = banktexts::kLocked;
-    r.firstField = QStringLiteral("TUTAR");
-    r.deleteQuestion = banktexts::kDeleteQuestion;
-    r.saveQuestion = banktexts::kSaveQuestion;
-    return r;
-}
 
 std::vector<ui::GridColumn> bankListColumns()
 {
@@ -152,8 +125,13 @@ TreasuryAnalysis::Description bankAnalysisDescription()
 } // namespace
 
 Tfrm_banka::Tfrm_banka(Session& session, const TreasuryOpening& opening, QWidget* parent)
-    : RecordScreen(session, bankScreenInfo(), bankRecordInfo(), parent)
+    : RecordScreen(session,
+                   TreasuryScreenParts::screenInfo(QStringLiteral("Banka"), shell::modules::kBank, bankParameterLayout(), QStringLiteral("banka")),
+                   TreasuryScreenParts::recordInfo(kTable, banktexts::kLocked, banktexts::kDeleteQuestion, banktexts::kSaveQuestion), parent)
     , m_opening(opening)
+    , m_parts(*this, {.table = kTable, .notesKind = QStringLiteral("Banka"), .transferSource = QStringLiteral("banka"),
+                      .accountEmpty = banktexts::kAccountEmpty, .search = bankSearchDescription,
+                      .rebuildCaption = QStringLiteral("Giriş-Çıkış Tutarını Düzenle"), .rebuild = rebuildInOut})
     , m_voucher(bankVoucherOn(parameters()))
 {
     setObjectName(QStringLiteral("Tfrm_banka"));
@@ -195,41 +173,16 @@ Tfrm_banka::Tfrm_banka(Session& session, const TreasuryOpening& opening, QWidget
     m_preselection->setObjectName(QStringLiteral("preselection"));
     m_preselection->setMinimumWidth(300);
     pl->addWidget(m_preselection, 1);
-    const auto panelButton = [&](const QString& caption, const char* name, std::function<void()> action) {
-        auto* b = new QPushButton(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        markViewControl(b);
-        connect(b, &QPushButton::clicked, this, [this, action] { runGuarded(action); });
-        pl->addWidget(b);
-    };
-    panelButton(QStringLiteral("Banka Ara"), "preselect", [this] {
+    m_parts.addViewButton(panel, pl, QStringLiteral("Banka Ara"), "preselect", [this] {
         if (const std::optional<BankAccountChoice> b = pickBankAccount(this->session(), this))
             preselect(*b);
     });
-    panelButton(QStringLiteral("Tümü"), "showAll", [this] { showAll(); });
+    m_parts.addViewButton(panel, pl, QStringLiteral("Tümü"), "showAll", [this] { showAll(); });
     body()->addWidget(panel);
 
     auto* buttons = new QVBoxLayout();
-    const auto sideButton = [&](const QString& caption, const char* name, std::function<void()> action) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        markViewControl(b);
-        connect(b, &QPushButton::clicked, this, [this, action] { runGuarded(action); });
-        buttons->addWidget(b);
-    };
-    sideButton(QStringLiteral("Banka Arama"), "bankSearch", [this] { lookUpBankAccount(); });
-    sideButton(QStringLiteral("Carı Kart Arama"), "counterpartSearch", [this] { lookUpCounterpart(); });
-    sideButton(QStringLiteral("Cari Kartlar"), "accountCards", [this] {
-        ui::openScreen(this->session(), this, accounts::OpenAccountCard{}, ui::EntryRight::Checked);
-    });
-    sideButton(QStringLiteral("Cari Hareket"), "accountMovements", [this] {
-        const QString code = fieldText(QStringLiteral("CARIKOD"));
-        if (code.isEmpty())
-            throw Refusal(banktexts::kAccountEmpty);
-        ui::openScreen(this->session(), this, accounts::OpenAccountMovements{code}, ui::EntryRight::Unchecked);
-    });
+    m_parts.addViewButton(this, buttons, QStringLiteral("Banka Arama"), "bankSearch", [this] { lookUpBankAccount(); });
+    m_parts.addAccountButtons(buttons, [this] { lookUpCounterpart(); });
     buttons->addStretch(1);
 
     auto* entry = new QWidget(this);
@@ -243,27 +196,10 @@ Tfrm_banka::Tfrm_banka(Session& session, const TreasuryOpening& opening, QWidget
     colourDirections(list(), QStringLiteral("ISLEMTURU"), kInflow, kOutflow);
     el->addWidget(list(), 1);
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("bankTabs"));
-    m_tabs->addTab(entry, QStringLiteral("Kayıt "));
     m_analysis = new TreasuryAnalysis(session, bankAnalysisDescription(), QStringLiteral("TL"), this);
-    m_tabs->addTab(m_analysis, QStringLiteral("Analiz"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_tabs->widget(index) == m_analysis)
-            runGuarded([this] { m_analysis->refresh(); });
-    });
-    body()->addWidget(m_tabs, 1);
+    m_tabs = m_parts.addTabs(entry, QStringLiteral("Kayıt "), "bankTabs", m_analysis);
 
-    for (const char* name : {"ACIKLAMA", "OZELKOD1", "PARABIRIMI", "MUHASEBEKODU"}) {
-        const QString column = QString::fromLatin1(name);
-        ui::onDoubleClick(m_form->editor(column), [this, column] {
-            if (!isEditing())
-                return;
-            const QString value = shell::ValuePicker::pick(this->session(), this, shell::ValuePickerRequest(kTable, column));
-            if (value != QLatin1String("-1") && isEditing())
-                m_form->setValue(column, value);
-        });
-    }
+    m_parts.offerEnteredValues(m_form, {"ACIKLAMA", "OZELKOD1", "PARABIRIMI", "MUHASEBEKODU"});
     connect(m_form, &ui::RecordForm::edited, this, [this](const QString& column) {
         if (isEditing() && column == QLatin1String("ISLEMCINSI"))
             runGuarded([this] { kindChosen(m_form->text(QStringLiteral("ISLEMCINSI"))); });
@@ -289,57 +225,14 @@ void Tfrm_banka::buildCommands()
     addRecordCommands(lifecycle);
     addCloseCommand({QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K), true, {}}, mainMenu);
 
-    const QStringList search{QStringLiteral("Ara")};
-    addCommand(QStringLiteral("Arama"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu(search).button(QStringLiteral("Kayıt Bul "))
-        .when(ui::CommandState::WhileLocked).run([this] {
-            TreasuryRecordSearch dialog(session(), bankSearchDescription(), this);
-            const QString key = dialog.choose();
-            if (key != QLatin1String("-1"))
-                showRow(key.toLongLong());
-        });
-    setMenuState(search, ui::CommandState::WhileLocked);
-
-    const QStringList operations{QStringLiteral("İşlemler")};
-    addCommand(QStringLiteral("Banka Tanımlama (Banka Hesapları)")).menu(operations).run([this] {
+    m_parts.addSearchCommand();
+    // The bank accounts come first in "İşlemler".
+    addCommand(QStringLiteral("Banka Tanımlama (Banka Hesapları)")).menu({QStringLiteral("İşlemler")}).run([this] {
         Tfrm_bankagirisi accounts(session(), m_voucher, this);
         accounts.exec();
     });
-    addCommand(QStringLiteral("Giriş-Çıkış Tutarını Düzenle")).menu(operations).guard(Action::Save).inUnitOfWork([this](db::UnitOfWork& uow) {
-        const qint64 from = shownKey();
-        if (from == 0)
-            throw Refusal::silent();
-        rebuildInOut(uow, context().companyCode, from);
-        uow.commit();
-        relist(from);
-    });
-    addPickListEditCommands(operations);
-    setMenuState(operations, ui::CommandState::WhileLocked);
-
-    const QStringList other{QStringLiteral("Diğer")};
-    auto& notes = addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(other).run([this] {
-        const std::optional<db::Row> row = shownRow();
-        if (!row || isNewRow())
-            return;
-        ui::openScreen(session(), this,
-                       admin::OpenNotes{.key = row->integer(u"KAYITNO"),
-                                        .kind = QStringLiteral("Banka"),
-                                        .account = row->text(u"CARIKOD"),
-                                        .title = row->text(u"CARIUNVAN")},
-                       ui::EntryRight::Unchecked);
-    });
-    ui::enableWhenRegistered<admin::OpenNotes>(notes);
-    auto& transfer = addCommand(QStringLiteral("Aktarma"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A)).menu(other).guard(Action::Special2)
-        .run([this] { ui::openScreen(session(), this, documents::OpenDocumentTransfer{.source = QStringLiteral("banka")}, ui::EntryRight::Unchecked); });
-    ui::enableWhenRegistered<documents::OpenDocumentTransfer>(transfer);
-    addCommand(QStringLiteral("Cari Hareketi"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H)).menu(other).silentGuard({Action::Special1})
-        .run([this] {
-            if (list()->rowCount() == 0)
-                return;
-            const QString code = fieldText(QStringLiteral("CARIKOD"));
-            if (code.isEmpty())
-                throw Refusal(banktexts::kAccountEmpty);
-            ui::openScreen(session(), this, accounts::OpenAccountMovements{code}, ui::EntryRight::Unchecked);
-        });
+    m_parts.addOperationCommands();
+    m_parts.addOtherCommands();
 
     const QStringList reports{QStringLiteral("Raporlar")};
     auto& bankReports = addCommand(QStringLiteral("Banka Raporları")).menu(reports).silentGuard({Action::Special1, Action::Special2}).run([this] {
@@ -365,18 +258,7 @@ void Tfrm_banka::buildCommands()
     });
 }
 
-ListQuery Tfrm_banka::listQuery() const
-{
-    TreasuryCriteria c(kTable, context().companyCode);
-    if (m_opening.viewer()) {
-        if (!m_opening.account.isEmpty())
-            c.equals(QStringLiteral("CARIKOD"), m_opening.account);
-        else
-            c.equals(QStringLiteral("KAYITNO"), double(m_opening.key));
-    }
-    c.orderBy(QStringLiteral("KAYITNO"), true);
-    return c.query();
-}
+ListQuery Tfrm_banka::listQuery() const { return m_parts.listQuery(m_opening); }
 
 void Tfrm_banka::preselect(const BankAccountChoice& account)
 {

@@ -60,6 +60,7 @@ private:
     void printList(const QString& templateName, const reporting::ReportValues* values = nullptr);
 
     TreasuryOpening m_opening;
+    TreasuryScreenParts m_parts;
     bool m_voucher = false;
     ui::RecordForm* m_form = nullptr;
     QTabWidget* m_tabs = nullptr;

@@ -3,7 +3,6 @@
 #include "accounts/AccountBalance.h"
 #include "accounts/AccountSearch.h"
 #include "accounts/screens/Open.h"
-#include "admin/screens/Open.h"
 #include "documents/screens/Open.h"
 #include "foundation/AmountInWords.h"
 #include "foundation/Numbers.h"
@@ -13,7 +12,6 @@
 #include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
 #include "shell/ModuleAdmission.h"
-#include "shell/screens/Tfrm_farkliolan.h"
 #include "treasury/screens/BankAccountSearch.h"
 #include "treasury/screens/Open.h"
 #include "ui/DoubleClick.h"
@@ -23,7 +21,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,28 +30,6 @@ namespace prg::treasury {
 namespace {
 
 const QString kTable = QStringLiteral("KASA");
-
-ui::ScreenInfo cashScreenInfo()
-{
-    ui::ScreenInfo i;
-    i.title = QStringLiteral("Kasa");
-    i.module = shell::modules::kCash;
-    i.parameters = cashParameterLayout();
-    i.pickLists = PickLists::ofScreen(QStringLiteral("kasa"));
-    i.quickMenu = shell::ModuleAdmission::mainQuickMenu();
-    return i;
-}
-
-ui::RecordInfo cashRecordInfo()
-{
-    ui::RecordInfo r;
-    r.table = kTable;
-    r.lockedSaveText = cashtexts::kLocked;
-    r.firstField = QStringLiteral("TUTAR");
-    r.deleteQuestion = cashtexts::kDeleteQuestion;
-    r.saveQuestion = cashtexts::kSaveQuestion;
-    return r;
-}
 
 const QStringList kCurrencies{QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")};
 
@@ -169,8 +144,13 @@ TreasuryAnalysis::Description cashAnalysisDescription()
 } // namespace
 
 Tfrm_kasa::Tfrm_kasa(Session& session, const TreasuryOpening& opening, QWidget* parent)
-    : RecordScreen(session, cashScreenInfo(), cashRecordInfo(), parent)
+    : RecordScreen(session,
+                   TreasuryScreenParts::screenInfo(QStringLiteral("Kasa"), shell::modules::kCash, cashParameterLayout(), QStringLiteral("kasa")),
+                   TreasuryScreenParts::recordInfo(kTable, cashtexts::kLocked, cashtexts::kDeleteQuestion, cashtexts::kSaveQuestion), parent)
     , m_opening(opening)
+    , m_parts(*this, {.table = kTable, .notesKind = QStringLiteral("Kasa"), .transferSource = QStringLiteral("kasa"),
+                      .accountEmpty = cashtexts::kAccountEmpty, .search = cashSearchDescription,
+                      .rebuildCaption = QStringLiteral("Gelir-Gider Bölümünü Düzenle"), .rebuild = rebuildIncomeExpense})
 {
     setObjectName(QStringLiteral("Tfrm_kasa"));
     m_settings = cashSettings(parameters());
@@ -217,25 +197,7 @@ Tfrm_kasa::Tfrm_kasa(Session& session, const TreasuryOpening& opening, QWidget* 
 
     // The counterpart's buttons and the account warnings beside the fields.
     auto* buttons = new QVBoxLayout();
-    const auto sideButton = [&](const QString& caption, const char* name, std::function<void()> action) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        markViewControl(b);
-        connect(b, &QPushButton::clicked, this, [this, action] { runGuarded(action); });
-        buttons->addWidget(b);
-        return b;
-    };
-    sideButton(QStringLiteral("Carı Kart Arama"), "counterpartSearch", [this] { lookUpCounterpart(); });
-    sideButton(QStringLiteral("Cari Kartlar"), "accountCards", [this] {
-        ui::openScreen(this->session(), this, accounts::OpenAccountCard{}, ui::EntryRight::Checked);
-    });
-    sideButton(QStringLiteral("Cari Hareket"), "accountMovements", [this] {
-        const QString code = fieldText(QStringLiteral("CARIKOD"));
-        if (code.isEmpty())
-            throw Refusal(cashtexts::kAccountEmpty);
-        ui::openScreen(this->session(), this, accounts::OpenAccountMovements{code}, ui::EntryRight::Unchecked);
-    });
+    m_parts.addAccountButtons(buttons, [this] { lookUpCounterpart(); });
     buttons->addStretch(1);
 
     m_warnings = new QGroupBox(this);
@@ -275,28 +237,10 @@ Tfrm_kasa::Tfrm_kasa(Session& session, const TreasuryOpening& opening, QWidget* 
     el->addWidget(list(), 1);
     connect(list(), &ui::DataGrid::rowActivated, this, [this](int row) { openSourceOf(row); });
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("cashTabs"));
-    m_tabs->addTab(entry, QStringLiteral("Kayıt"));
     m_analysis = new TreasuryAnalysis(session, cashAnalysisDescription(), m_settings.currency, this);
-    m_tabs->addTab(m_analysis, QStringLiteral("Analiz"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_tabs->widget(index) == m_analysis)
-            runGuarded([this] { m_analysis->refresh(); });
-    });
-    body()->addWidget(m_tabs, 1);
+    m_tabs = m_parts.addTabs(entry, QStringLiteral("Kayıt"), "cashTabs", m_analysis);
 
-    // The values already entered, while editing.
-    for (const char* name : {"KASAKODU", "KASAADI", "ACIKLAMA", "OZELKOD1"}) {
-        const QString column = QString::fromLatin1(name);
-        ui::onDoubleClick(m_form->editor(column), [this, column] {
-            if (!isEditing())
-                return;
-            const QString value = shell::ValuePicker::pick(this->session(), this, shell::ValuePickerRequest(kTable, column));
-            if (value != QLatin1String("-1") && isEditing())
-                m_form->setValue(column, value);
-        });
-    }
+    m_parts.offerEnteredValues(m_form, {"KASAKODU", "KASAADI", "ACIKLAMA", "OZELKOD1"});
     connect(m_form, &ui::RecordForm::edited, this, [this](const QString& column) {
         if (!isEditing())
             return;
@@ -342,53 +286,9 @@ void Tfrm_kasa::buildCommands()
     addRecordCommands(lifecycle);
     addCloseCommand({QStringLiteral("Kapat"), QKeySequence(Qt::CTRL | Qt::Key_K), true, {}}, mainMenu);
 
-    const QStringList search{QStringLiteral("Ara")};
-    addCommand(QStringLiteral("Arama"), QKeySequence(Qt::CTRL | Qt::Key_F)).menu(search).button(QStringLiteral("Kayıt Bul "))
-        .when(ui::CommandState::WhileLocked).run([this] {
-            TreasuryRecordSearch dialog(session(), cashSearchDescription(), this);
-            const QString key = dialog.choose();
-            if (key != QLatin1String("-1"))
-                showRow(key.toLongLong());
-        });
-    setMenuState(search, ui::CommandState::WhileLocked);
-
-    const QStringList operations{QStringLiteral("İşlemler")};
-    addCommand(QStringLiteral("Gelir-Gider Bölümünü Düzenle")).menu(operations).guard(Action::Save).inUnitOfWork([this](db::UnitOfWork& uow) {
-        const qint64 from = shownKey();
-        if (from == 0)
-            throw Refusal::silent();
-        rebuildIncomeExpense(uow, context().companyCode, from);
-        uow.commit();
-        relist(from);
-    });
-    addPickListEditCommands(operations);
-    setMenuState(operations, ui::CommandState::WhileLocked);
-
-    const QStringList other{QStringLiteral("Diğer")};
-    auto& notes = addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N)).menu(other).run([this] {
-        const std::optional<db::Row> row = shownRow();
-        if (!row || isNewRow())
-            return;
-        ui::openScreen(session(), this,
-                       admin::OpenNotes{.key = row->integer(u"KAYITNO"),
-                                        .kind = QStringLiteral("Kasa"),
-                                        .account = row->text(u"CARIKOD"),
-                                        .title = row->text(u"CARIUNVAN")},
-                       ui::EntryRight::Unchecked);
-    });
-    ui::enableWhenRegistered<admin::OpenNotes>(notes);
-    auto& transfer = addCommand(QStringLiteral("Aktarma"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A)).menu(other).guard(Action::Special2)
-        .run([this] { ui::openScreen(session(), this, documents::OpenDocumentTransfer{.source = QStringLiteral("kasa")}, ui::EntryRight::Unchecked); });
-    ui::enableWhenRegistered<documents::OpenDocumentTransfer>(transfer);
-    addCommand(QStringLiteral("Cari Hareketi"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H)).menu(other).silentGuard({Action::Special1})
-        .run([this] {
-            if (list()->rowCount() == 0)
-                return;
-            const QString code = fieldText(QStringLiteral("CARIKOD"));
-            if (code.isEmpty())
-                throw Refusal(cashtexts::kAccountEmpty);
-            ui::openScreen(session(), this, accounts::OpenAccountMovements{code}, ui::EntryRight::Unchecked);
-        });
+    m_parts.addSearchCommand();
+    m_parts.addOperationCommands();
+    m_parts.addOtherCommands();
 
     const QStringList reports{QStringLiteral("Raporlar")};
     auto& cashReports = addCommand(QStringLiteral("Kasa Raporları")).menu(reports).silentGuard({Action::Special1, Action::Special2}).run([this] {
@@ -407,19 +307,7 @@ void Tfrm_kasa::buildCommands()
     });
 }
 
-ListQuery Tfrm_kasa::listQuery() const
-{
-    TreasuryCriteria c(kTable, context().companyCode);
-    if (m_opening.viewer()) {
-        // A caller's rows: the account's, or the one row it names.
-        if (!m_opening.account.isEmpty())
-            c.equals(QStringLiteral("CARIKOD"), m_opening.account);
-        else
-            c.equals(QStringLiteral("KAYITNO"), double(m_opening.key));
-    }
-    c.orderBy(QStringLiteral("KAYITNO"), true);
-    return c.query();
-}
+ListQuery Tfrm_kasa::listQuery() const { return m_parts.listQuery(m_opening); }
 
 CashChangeCheck Tfrm_kasa::changeCheck() const
 {

@@ -61,6 +61,7 @@ private:
     CashChangeCheck changeCheck() const;
 
     TreasuryOpening m_opening;
+    TreasuryScreenParts m_parts;
     CashSettings m_settings;
     ui::RecordForm* m_form = nullptr;
     QTabWidget* m_tabs = nullptr;

@@ -1,7 +1,17 @@
 #include "treasury/screens/TreasuryWidgets.h"
 
+#include "accounts/screens/Open.h"
+#include "admin/screens/Open.h"
+#include "documents/screens/Open.h"
+#include "foundation/Refusal.h"
 #include "foundation/SearchCondition.h"
 #include "foundation/SqlValue.h"
+#include "shell/ModuleAdmission.h"
+#include "shell/screens/Tfrm_farkliolan.h"
+#include "ui/DoubleClick.h"
+#include "ui/ModuleLauncher.h"
+#include "ui/RecordForm.h"
+#include "ui/RecordScreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace prg::treasury {
@@ -69,6 +81,187 @@ TreasuryRecordSearch::TreasuryRecordSearch(Session& session, Description descrip
         return l;
     };
     configure(s);
+}
+
+// ---------------------------------------------------------------- shared commands
+
+namespace {
+
+// The account information of the row's account, after the screen's own checks.
+void openAccountMovements(ui::RecordScreen& screen, const QString& accountEmpty)
+{
+    const QString code = screen.fieldText(QStringLiteral("CARIKOD"));
+    if (code.isEmpty())
+        throw Refusal(accountEmpty);
+    ui::openScreen(screen.session(), &screen, accounts::OpenAccountMovements{code}, ui::EntryRight::Unchecked);
+}
+
+} // namespace
+
+TreasuryScreenParts::TreasuryScreenParts(ui::RecordScreen& screen, Kind kind)
+    : m_screen(screen)
+    , m_kind(std::move(kind))
+{
+}
+
+ui::ScreenInfo TreasuryScreenParts::screenInfo(const QString& title, const QString& module, ScreenParameterLayout parameters,
+                                               const QString& screenName)
+{
+    ui::ScreenInfo i;
+    i.title = title;
+    i.module = module;
+    i.parameters = std::move(parameters);
+    i.pickLists = PickLists::ofScreen(screenName);
+    i.quickMenu = shell::ModuleAdmission::mainQuickMenu();
+    return i;
+}
+
+ui::RecordInfo TreasuryScreenParts::recordInfo(const QString& table, const QString& lockedText, const QString& deleteQuestion,
+                                               const QString& saveQuestion)
+{
+    ui::RecordInfo r;
+    r.table = table;
+    r.lockedSaveText = lockedText;
+    r.firstField = QStringLiteral("TUTAR");
+    r.deleteQuestion = deleteQuestion;
+    r.saveQuestion = saveQuestion;
+    return r;
+}
+
+QTabWidget* TreasuryScreenParts::addTabs(QWidget* entry, const QString& entryCaption, const char* name, TreasuryAnalysis* analysis)
+{
+    auto* tabs = new QTabWidget(&m_screen);
+    tabs->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(entry, entryCaption);
+    tabs->addTab(analysis, QStringLiteral("Analiz"));
+    QObject::connect(tabs, &QTabWidget::currentChanged, &m_screen, [screen = &m_screen, tabs, analysis](int index) {
+        if (tabs->widget(index) == analysis)
+            screen->runGuarded([analysis] { analysis->refresh(); });
+    });
+    m_screen.body()->addWidget(tabs, 1);
+    return tabs;
+}
+
+void TreasuryScreenParts::addSearchCommand()
+{
+    const QStringList search{QStringLiteral("Ara")};
+    m_screen.addCommand(QStringLiteral("Arama"), QKeySequence(Qt::CTRL | Qt::Key_F))
+        .menu(search)
+        .button(QStringLiteral("Kayıt Bul "))
+        .when(ui::CommandState::WhileLocked)
+        .run([screen = &m_screen, describe = m_kind.search] {
+            TreasuryRecordSearch dialog(screen->session(), describe(), screen);
+            const QString key = dialog.choose();
+            if (key != QLatin1String("-1"))
+                screen->showRow(key.toLongLong());
+        });
+    m_screen.setMenuState(search, ui::CommandState::WhileLocked);
+}
+
+void TreasuryScreenParts::addOperationCommands()
+{
+    const QStringList operations{QStringLiteral("İşlemler")};
+    m_screen.addCommand(m_kind.rebuildCaption)
+        .menu(operations)
+        .guard(Action::Save)
+        .inUnitOfWork([screen = &m_screen, rebuild = m_kind.rebuild](db::UnitOfWork& uow) {
+            const qint64 from = screen->shownKey();
+            if (from == 0)
+                throw Refusal::silent();
+            rebuild(uow, screen->context().companyCode, from);
+            uow.commit();
+            screen->relist(from);
+        });
+    m_screen.addPickListEditCommands(operations);
+    m_screen.setMenuState(operations, ui::CommandState::WhileLocked);
+}
+
+void TreasuryScreenParts::addOtherCommands()
+{
+    const QStringList other{QStringLiteral("Diğer")};
+    ui::RecordScreen* screen = &m_screen;
+    auto& notes = m_screen.addCommand(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N))
+                      .menu(other)
+                      .run([screen, kind = m_kind.notesKind] {
+                          const std::optional<db::Row> row = screen->shownRow();
+                          if (!row || screen->isNewRow())
+                              return;
+                          ui::openScreen(screen->session(), screen,
+                                         admin::OpenNotes{.key = row->integer(u"KAYITNO"),
+                                                          .kind = kind,
+                                                          .account = row->text(u"CARIKOD"),
+                                                          .title = row->text(u"CARIUNVAN")},
+                                         ui::EntryRight::Unchecked);
+                      });
+    ui::enableWhenRegistered<admin::OpenNotes>(notes);
+    auto& transfer = m_screen.addCommand(QStringLiteral("Aktarma"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A))
+                         .menu(other)
+                         .guard(Action::Special2)
+                         .run([screen, source = m_kind.transferSource] {
+                             ui::openScreen(screen->session(), screen, documents::OpenDocumentTransfer{.source = source},
+                                            ui::EntryRight::Unchecked);
+                         });
+    ui::enableWhenRegistered<documents::OpenDocumentTransfer>(transfer);
+    m_screen.addCommand(QStringLiteral("Cari Hareketi"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H))
+        .menu(other)
+        .silentGuard({Action::Special1})
+        .run([screen, accountEmpty = m_kind.accountEmpty] {
+            if (screen->list()->rowCount() == 0)
+                return;
+            openAccountMovements(*screen, accountEmpty);
+        });
+}
+
+QPushButton* TreasuryScreenParts::addViewButton(QWidget* parent, QBoxLayout* into, const QString& caption, const char* name,
+                                                std::function<void()> action)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    m_screen.markViewControl(b);
+    QObject::connect(b, &QPushButton::clicked, &m_screen, [screen = &m_screen, action = std::move(action)] { screen->runGuarded(action); });
+    into->addWidget(b);
+    return b;
+}
+
+void TreasuryScreenParts::addAccountButtons(QBoxLayout* into, std::function<void()> lookUpCounterpart)
+{
+    ui::RecordScreen* screen = &m_screen;
+    addViewButton(screen, into, QStringLiteral("Carı Kart Arama"), "counterpartSearch", std::move(lookUpCounterpart));
+    addViewButton(screen, into, QStringLiteral("Cari Kartlar"), "accountCards", [screen] {
+        ui::openScreen(screen->session(), screen, accounts::OpenAccountCard{}, ui::EntryRight::Checked);
+    });
+    addViewButton(screen, into, QStringLiteral("Cari Hareket"), "accountMovements",
+                  [screen, accountEmpty = m_kind.accountEmpty] { openAccountMovements(*screen, accountEmpty); });
+}
+
+void TreasuryScreenParts::offerEnteredValues(ui::RecordForm* form, std::initializer_list<const char*> columns)
+{
+    ui::RecordScreen* screen = &m_screen;
+    for (const char* name : columns) {
+        const QString column = QString::fromLatin1(name);
+        ui::onDoubleClick(form->editor(column), [screen, form, column, table = m_kind.table] {
+            if (!screen->isEditing())
+                return;
+            const QString value = shell::ValuePicker::pick(screen->session(), screen, shell::ValuePickerRequest(table, column));
+            if (value != QLatin1String("-1") && screen->isEditing())
+                form->setValue(column, value);
+        });
+    }
+}
+
+ListQuery TreasuryScreenParts::listQuery(const TreasuryOpening& opening) const
+{
+    TreasuryCriteria c(m_kind.table, m_screen.context().companyCode);
+    if (opening.viewer()) {
+        // A caller's rows: the account's, or the one row it names.
+        if (!opening.account.isEmpty())
+            c.equals(QStringLiteral("CARIKOD"), opening.account);
+        else
+            c.equals(QStringLiteral("KAYITNO"), double(opening.key));
+    }
+    c.orderBy(QStringLiteral("KAYITNO"), true);
+    return c.query();
 }
 
 // ---------------------------------------------------------------- analysis

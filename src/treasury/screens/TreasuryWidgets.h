@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/ListQuery.h"
 #include "foundation/Session.h"
 #include "treasury/TreasuryCriteria.h"
 #include "treasury/screens/Open.h"
 #include "ui/DataGrid.h"
 #include "ui/LookupDialog.h"
+#include "ui/RecordScreen.h"
 
 #include <QGroupBox>
 #include <QWidget>
@@ -12,7 +14,14 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
+class QPushButton;
+class QTabWidget;
+
+namespace prg::ui {
+class RecordForm;
+} // namespace prg::ui
 
 // The parts the cash and bank movement screens share: how a caller opens them, the record
 // search, and the "Analiz" tab.
@@ -52,6 +61,58 @@ public:
         std::vector<ui::GridColumn> columns;
     };
     TreasuryRecordSearch(Session& session, Description description, QWidget* parent = nullptr);
+};
+
+class TreasuryAnalysis;
+
+// The commands and controls the cash and bank screens share, told apart only by their kind's
+// texts. Each part adds to the screen what both screens have, in the order they show it.
+class TreasuryScreenParts {
+public:
+    struct Kind {
+        QString table;          // "KASA" / "BANKA": the screen's own table
+        QString notesKind;      // "Kasa" / "Banka": the notes of a row ("Acıklama-Notlar")
+        QString transferSource; // "kasa" / "banka": the record transfer's preselected source ("Aktarma")
+        QString accountEmpty;   // the refusal of "Cari Hareket" on a row without an account code
+        std::function<TreasuryRecordSearch::Description()> search; // "Kasa Kayıt Arama"
+        QString rebuildCaption; // "Gelir-Gider Bölümünü Düzenle": the amounts' columns written again
+        std::function<qint64(db::UnitOfWork& uow, const QString& company, qint64 fromKey)> rebuild;
+    };
+    TreasuryScreenParts(ui::RecordScreen& screen, Kind kind);
+
+    // The screen as both declare it: the main quick menu, the pick lists of `screenName`.
+    static ui::ScreenInfo screenInfo(const QString& title, const QString& module, ScreenParameterLayout parameters,
+                                     const QString& screenName);
+    // The row: the amount takes the focus of a new row; a locked "Kaydet", a delete and a new
+    // row's save speak the kind's texts.
+    static ui::RecordInfo recordInfo(const QString& table, const QString& lockedText, const QString& deleteQuestion,
+                                     const QString& saveQuestion);
+
+    // "Ara": "Arama" (Ctrl+F, button "Kayıt Bul "), the record search; the chosen row is shown.
+    void addSearchCommand();
+    // "İşlemler": the rebuild of the amounts' columns from the shown row on, the pick lists' edits.
+    void addOperationCommands();
+    // "Diğer": "Acıklama-Notlar" (Ctrl+N), "Aktarma" (Ctrl+Alt+A), "Cari Hareketi" (Ctrl+Alt+H).
+    void addOtherCommands();
+
+    // A button beside the fields that works on a locked screen too; its action runs guarded.
+    QPushButton* addViewButton(QWidget* parent, QBoxLayout* into, const QString& caption, const char* name,
+                               std::function<void()> action);
+    // "Carı Kart Arama" (runs `lookUpCounterpart`), "Cari Kartlar" and "Cari Hareket".
+    void addAccountButtons(QBoxLayout* into, std::function<void()> lookUpCounterpart);
+    // Double-clicking one of `columns` while editing offers the values already entered in it.
+    void offerEnteredValues(ui::RecordForm* form, std::initializer_list<const char*> columns);
+
+    // The tabs "Kayıt" (`entry`, under `entryCaption`) and "Analiz", read again each time it is
+    // shown, filling the screen's body.
+    QTabWidget* addTabs(QWidget* entry, const QString& entryCaption, const char* name, TreasuryAnalysis* analysis);
+
+    // The list: the company's rows, newest first; a viewer's the caller's account's or its one row.
+    ListQuery listQuery(const TreasuryOpening& opening) const;
+
+private:
+    ui::RecordScreen& m_screen;
+    Kind m_kind;
 };
 
 // The "Analiz" tab: a currency selector, a summary grid of the whole table, two counts by kind
