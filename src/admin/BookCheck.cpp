@@ -553,22 +553,17 @@ std::vector<Finding> checkInvoices(Ledgers& ledgers)
     const TotalsByKey& totals = ledgers.currencyTotals(kind);
 
     // Invoices that name a posted waybill of the waybill screen whose goods moved: their goods
-    // moved with that waybill (the posting's linkedWaybillMovedGoods, for all invoices at once).
-    QSet<qint64> linked;
-    uow.forEach(QStringLiteral("select f.KAYITNO from FATURA f where f.SIRKETKODU = ? and f.IRSALIYEO is not null "
-                               "and f.IRSALIYETARIHI is not null and exists (select 1 from IRSALIYE w where w.SIRKETKODU = f.SIRKETKODU "
-                               "and w.IRSALIYEO = f.IRSALIYEO and w.CARIKOD = f.CARIKOD "
-                               "and w.IRSALIYETARIHI >= cast(f.IRSALIYETARIHI as date) "
-                               "and w.IRSALIYETARIHI < dateadd(1 day to cast(f.IRSALIYETARIHI as date)) "
-                               "and w.EVRAKCINSI = ? and w.IRSALIYEDURUMU = ? and exists (select 1 from STOKHAREKETI s "
-                               "where s.STOKHAREKETKODU = cast(w.KAYITNO as varchar(25)) and s.ISLEMCINSI = ? "
-                               "and s.SIRKETKODU = w.SIRKETKODU))"),
-                {company, kWaybillLink, kPostedWaybill, ledger::kStockKindWaybill},
-                [&](const db::Row& r) { linked.insert(keyOf(r.at(0))); });
+    // moved with that waybill (the posting's linkedWaybillMovedGoods, for all invoices at once,
+    // as a column of the invoices' one read below).
+    const QString linkedColumn = QStringLiteral(
+        "case when f.IRSALIYEO is not null and f.IRSALIYETARIHI is not null and exists (select 1 from IRSALIYE w "
+        "where w.SIRKETKODU = f.SIRKETKODU and w.IRSALIYEO = f.IRSALIYEO and w.CARIKOD = f.CARIKOD "
+        "and w.IRSALIYETARIHI >= cast(f.IRSALIYETARIHI as date) and w.IRSALIYETARIHI < dateadd(1 day to cast(f.IRSALIYETARIHI as date)) "
+        "and w.EVRAKCINSI = ? and w.IRSALIYEDURUMU = ? and exists (select 1 from STOKHAREKETI s "
+        "where s.STOKHAREKETKODU = cast(w.KAYITNO as varchar(25)) and s.ISLEMCINSI = ? and s.SIRKETKODU = w.SIRKETKODU)) "
+        "then 1 else 0 end");
     // Invoices made from a waybill are checked with their waybill; their lines are not orphans.
     QSet<qint64> fromWaybills;
-    uow.forEach(QStringLiteral("select KAYITNO from FATURA where SIRKETKODU = ? and EVRAKCINSI = ?"), {company, kWaybillLink},
-                [&](const db::Row& r) { fromWaybills.insert(keyOf(r.at(0))); });
 
     // The rows each invoice calls for, from the posting's own entries.
     const auto expectedMoney = [&](const RowValues& header, qint64 key) {
@@ -596,17 +591,29 @@ std::vector<Finding> checkInvoices(Ledgers& ledgers)
     QSet<qint64> invoices;
     invoices.reserve(lines.size());
     RowValues header(QStringLiteral("FATURA"));
+    // Every invoice of the company in one read: those of the invoice screen (kind "FTR" or none)
+    // are checked here, those made from a waybill are only noted.
+    constexpr int kHeaderColumns = 8;
     uow.forEach(
         // Only what decides the rows: the entries' account, title, dates and special code are
         // not compared, and the invoice's row leaves them empty.
-        QStringLiteral("select KAYITNO, FATURANO, FATURATURU, ACIKKAPALI, FATURADURUMU, ACIKLAMA, IRSALIYEOLUSTUR, GENELTOPLAM "
-                       "from FATURA where SIRKETKODU = ? and (EVRAKCINSI = ? or EVRAKCINSI is null) order by KAYITNO"),
-        {company, kind}, [&](const db::Row& r) {
+        QStringLiteral("select KAYITNO, FATURANO, FATURATURU, ACIKKAPALI, FATURADURUMU, ACIKLAMA, IRSALIYEOLUSTUR, GENELTOPLAM, "
+                       "EVRAKCINSI, %1 from FATURA f where f.SIRKETKODU = ? order by KAYITNO")
+            .arg(linkedColumn),
+        {kWaybillLink, kPostedWaybill, ledger::kStockKindWaybill, company}, [&](const db::Row& r) {
+            const qint64 key = keyOf(r.at(0));
+            if (!r.at(kHeaderColumns).isNull()) {
+                const QString link = unpadded(r.at(kHeaderColumns));
+                if (link == kWaybillLink)
+                    fromWaybills.insert(key);
+                if (link != kind)
+                    return;
+            }
+            const bool linkedWaybill = r.at(kHeaderColumns + 1).toInt() == 1;
             // One header for every invoice, its values replaced row by row: the entry builders
             // read it by column name, and the other columns read as empty.
-            for (int i = 0; i < r.columnCount(); ++i)
+            for (int i = 0; i < kHeaderColumns; ++i)
                 header.set(r.columnName(i), r.at(i));
-            const qint64 key = keyOf(r.at(0));
             invoices.insert(key);
             auto finding = [&](const QString& text) {
                 out.push_back({QStringLiteral("fatura"), QStringLiteral("Fatura %1 (kayıt %2): ").arg(r.text(u"FATURANO"), r.text(u"KAYITNO")) + text});
@@ -644,7 +651,7 @@ std::vector<Finding> checkInvoices(Ledgers& ledgers)
 
             // Stock: one movement per line, on the invoice's side, with the lines' quantity.
             // A counter sale always moves its goods.
-            const bool movesStock = isCounterSale(header) || (invoiceMovesStock(header, settings) && !linked.contains(key));
+            const bool movesStock = isCounterSale(header) || (invoiceMovesStock(header, settings) && !linkedWaybill);
             const qint64 expectedStock = movesStock ? l.rows : 0;
             if (stockRows.rows != expectedStock)
                 finding(QStringLiteral("stok hareketi %1 satır olmalı, %2 satır var").arg(expectedStock).arg(stockRows.rows));
@@ -679,7 +686,7 @@ std::vector<Finding> checkInvoices(Ledgers& ledgers)
                             .arg(describe(expectedBank), describe(bankRows)));
 
             const bool waybill = r.text(u"IRSALIYEOLUSTUR") == QLatin1String("E") &&
-                                 r.text(u"ACIKLAMA").trimmed() != kCollectiveWaybill && !linked.contains(key) &&
+                                 r.text(u"ACIKLAMA").trimmed() != kCollectiveWaybill && !linkedWaybill &&
                                  !isCounterSale(header) && !waybillTypeFor(type).isEmpty();
             if (rowsOf(waybillRows) != (waybill ? 1 : 0))
                 finding(QStringLiteral("irsaliye %1 satır olmalı, %2 satır var").arg(waybill ? 1 : 0).arg(rowsOf(waybillRows)));
