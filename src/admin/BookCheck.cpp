@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 
 namespace prg::admin {
@@ -248,11 +250,19 @@ public:
     const QString& company() const { return m_company; }
 
     // STOKHAREKETI by ISLEMCINSI: one group per source, its received and issued quantities.
+    static QString stockSql()
+    {
+        return QStringLiteral("select ISLEMCINSI, STOKHAREKETKODU, '', '', count(*), sum(GIRISMIKTAR), sum(CIKISMIKTAR) "
+                              "from STOKHAREKETI where SIRKETKODU = ? group by STOKHAREKETKODU, ISLEMCINSI");
+    }
     const LedgerGroups& stock()
     {
-        return once(m_stock, QStringLiteral("select ISLEMCINSI, STOKHAREKETKODU, '', '', count(*), sum(GIRISMIKTAR), sum(CIKISMIKTAR) "
-                                            "from STOKHAREKETI where SIRKETKODU = ? group by STOKHAREKETKODU, ISLEMCINSI"));
+        if (!m_stock && m_stockComing.valid())
+            m_stock = m_stockComing.get();
+        return once(m_stock, stockSql());
     }
+    // The stock ledger's groups will come from `coming` (read on another attachment meanwhile).
+    void expectStock(std::future<LedgerGroups> coming) { m_stockComing = std::move(coming); }
     // CARI_HAREKET by EVRAKCINSI: debit and credit.
     const LedgerGroups& account()
     {
@@ -328,6 +338,7 @@ private:
     db::UnitOfWork& m_uow;
     QString m_company;
     std::optional<LedgerGroups> m_stock, m_account, m_cash, m_bank, m_voucher;
+    std::future<LedgerGroups> m_stockComing;
     std::optional<QHash<QString, TotalsByKey>> m_currencyTotals;
     QHash<int, QSet<qint64>> m_sourceKeys;
 };
@@ -933,17 +944,56 @@ std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company)
 
 std::vector<Finding> checkBooks(db::Database& db, const QString& company)
 {
+    // The reads that need nothing of the others (the stock ledger's grouping, the item totals
+    // and the account balances) run on a second attachment alongside the rest, which shortens the
+    // wait on a machine of several cores; without a second attachment all run on this one.
+    std::unique_ptr<db::Database> second;
+    try {
+        second = std::make_unique<db::Database>(db.settings());
+    } catch (const db::DbError&) {
+    }
     db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
     Ledgers ledgers(uow, company);
-    std::vector<Finding> all;
+    struct Alongside {
+        std::vector<Finding> items, accounts;
+    };
+    std::promise<LedgerGroups> stock;
+    std::future<Alongside> alongside;
+    if (second) {
+        ledgers.expectStock(stock.get_future());
+        alongside = std::async(std::launch::async, [&] {
+            db::UnitOfWork other(*second, db::UnitOfWork::Mode::ReadOnly);
+            try {
+                stock.set_value(ledgerGroups(other, Ledgers::stockSql(), company));
+            } catch (...) {
+                stock.set_exception(std::current_exception());
+                throw;
+            }
+            Alongside a;
+            a.items = itemTotalFindings(other, company);
+            a.accounts = accountBalanceFindings(other, company);
+            other.commit();
+            return a;
+        });
+    }
+    Alongside first;
+    if (!second) {
+        first.items = itemTotalFindings(uow, company);
+        first.accounts = accountBalanceFindings(uow, company);
+    }
+    std::vector<Finding> rest;
     for (const auto& check : std::initializer_list<std::function<std::vector<Finding>()>>{
-             [&] { return itemTotalFindings(uow, company); }, [&] { return accountBalanceFindings(uow, company); },
              [&] { return checkInvoices(ledgers); }, [&] { return checkWaybills(ledgers); }, [&] { return checkCash(ledgers); },
              [&] { return checkBank(ledgers); }, [&] { return checkSources(ledgers); }}) {
         std::vector<Finding> f = check();
-        all.insert(all.end(), f.begin(), f.end());
+        rest.insert(rest.end(), f.begin(), f.end());
     }
     uow.commit();
+    if (alongside.valid())
+        first = alongside.get();
+    std::vector<Finding> all = std::move(first.items);
+    all.insert(all.end(), first.accounts.begin(), first.accounts.end());
+    all.insert(all.end(), rest.begin(), rest.end());
     return all;
 }
 
