@@ -175,8 +175,8 @@ struct LedgerGroups {
                 add(out[0], g.kind, g.currency, g.sums.rows, g.sums.first, g.sums.second);
         return out;
     }
-    // Rows of one kind that name a key, as that key's rows a record key can match (a key that is
-    // no whole number matches none).
+    // The rows of one kind under `key` that can name a record with that key (a key that is no
+    // whole number names none).
     qint64 matchingRows(const QString& kind, qint64 key) const
     {
         return rowsOf(of(kind).value(key)) - odd.value(kind).value(key);
