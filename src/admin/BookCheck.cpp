@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <type_traits>
+#include <future>
+#include <memory>
+#include <optional>
 
 namespace prg::admin {
 
@@ -73,6 +75,18 @@ qint64 rowsOf(const Groups& g)
     for (const Group& x : g)
         n += x.sums.rows;
     return n;
+}
+
+// The rows and sums of all the groups together.
+Sums total(const Groups& g)
+{
+    Sums s;
+    for (const Group& x : g) {
+        s.rows += x.sums.rows;
+        s.first += x.sums.first;
+        s.second += x.sums.second;
+    }
+    return s;
 }
 
 // Text with its trailing blanks dropped: how the server compares texts.
@@ -137,43 +151,225 @@ ExpectedRows expectedRows(const ledger::EntrySet& entries)
     return x;
 }
 
+// The derived rows of one ledger, every source kind at once, grouped by kind, source key, row kind
+// and currency.
+struct LedgerGroups {
+    QHash<QString, Grouped> keyed;             // by kind: rows that name a source key
+    QHash<QString, Groups> unkeyed;            // by kind: rows whose source key is empty
+    QHash<QString, QHash<qint64, qint64>> odd; // by kind and key: rows whose key is no whole number
+
+    const Grouped& of(const QString& kind) const
+    {
+        static const Grouped none;
+        const auto it = keyed.constFind(kind);
+        return it == keyed.cend() ? none : *it;
+    }
+    // The rows of one kind as a query of that kind alone reads them: a row without a key counts
+    // under key 0.
+    Grouped withUnkeyed(const QString& kind) const
+    {
+        Grouped out = of(kind);
+        const auto it = unkeyed.constFind(kind);
+        if (it != unkeyed.cend())
+            for (const Group& g : *it)
+                add(out[0], g.kind, g.currency, g.sums.rows, g.sums.first, g.sums.second);
+        return out;
+    }
+    // The rows of one kind under `key` that can name a record with that key (a key that is no
+    // whole number names none).
+    qint64 matchingRows(const QString& kind, qint64 key) const
+    {
+        return rowsOf(of(kind).value(key)) - odd.value(kind).value(key);
+    }
+    // Rows of one kind that name a key none of `sources` has.
+    qint64 orphans(const QString& kind, const QSet<qint64>& sources) const
+    {
+        qint64 n = 0;
+        const QHash<qint64, qint64> oddRows = odd.value(kind);
+        const Grouped& rows = of(kind);
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            n += sources.contains(it.key()) ? oddRows.value(it.key()) : rowsOf(*it);
+        return n;
+    }
+};
+
+// A source key as a ledger stores it (a number, or a text in the stock ledger): the key it reads
+// as, and whether it is a whole number that can match a record's key.
+std::pair<qint64, bool> sourceKey(const QVariant& v)
+{
+    bool ok = true;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : db::variantNumber(v);
+    ok = ok && std::isfinite(d);
+    const qint64 key = ok ? static_cast<qint64>(std::llround(d)) : 0;
+    return {key, ok && double(key) == d};
+}
+
+// Reads a ledger grouped as LedgerGroups holds it. `sql` returns kind, key, row kind, currency,
+// rows, first sum, second sum.
+LedgerGroups ledgerGroups(db::UnitOfWork& uow, const QString& sql, const QString& company)
+{
+    LedgerGroups out;
+    QString lastKind;
+    Grouped* keyed = nullptr;
+    uow.forEach(sql, {company}, [&](const db::Row& r) {
+        if (r.at(0).isNull())
+            return;
+        const QString kind = unpadded(r.at(0));
+        const qint64 rows = r.at(4).toLongLong();
+        const double first = db::variantNumber(r.at(5)), second = db::variantNumber(r.at(6));
+        const QString rowKind = db::variantText(r.at(2)).trimmed(), currency = db::variantText(r.at(3)).trimmed();
+        if (r.at(1).isNull()) {
+            add(out.unkeyed[kind], rowKind, currency, rows, first, second);
+            return;
+        }
+        if (!keyed || kind != lastKind) {
+            keyed = &out.keyed[kind];
+            lastKind = kind;
+        }
+        const auto [key, whole] = sourceKey(r.at(1));
+        add((*keyed)[key], rowKind, currency, rows, first, second);
+        if (!whole)
+            out.odd[kind][key] += rows;
+    });
+    return out;
+}
+
+using TotalsByKey = QHash<qint64, std::vector<ledger::CurrencyTotal>>;
+
+// What the ledgers hold, each read once for all the checks of one run: a ledger is grouped in
+// one pass for every kind of source, since grouping a ledger of a million rows costs seconds,
+// the same for one kind as for all.
+class Ledgers {
+public:
+    Ledgers(db::UnitOfWork& uow, QString company)
+        : m_uow(uow)
+        , m_company(std::move(company))
+    {
+    }
+    db::UnitOfWork& uow() { return m_uow; }
+    const QString& company() const { return m_company; }
+
+    // STOKHAREKETI by ISLEMCINSI: one group per source, its received and issued quantities.
+    static QString stockSql()
+    {
+        return QStringLiteral("select ISLEMCINSI, STOKHAREKETKODU, '', '', count(*), sum(GIRISMIKTAR), sum(CIKISMIKTAR) "
+                              "from STOKHAREKETI where SIRKETKODU = ? group by STOKHAREKETKODU, ISLEMCINSI");
+    }
+    const LedgerGroups& stock()
+    {
+        if (!m_stock && m_stockComing.valid())
+            m_stock = m_stockComing.get();
+        return once(m_stock, stockSql());
+    }
+    // The stock ledger's groups will come from `coming` (read on another attachment meanwhile).
+    void expectStock(std::future<LedgerGroups> coming) { m_stockComing = std::move(coming); }
+    // CARI_HAREKET by EVRAKCINSI: debit and credit.
+    const LedgerGroups& account()
+    {
+        return once(m_account, QStringLiteral("select EVRAKCINSI, EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(BORC), sum(ALACAK) "
+                                              "from CARI_HAREKET where SIRKETKODU = ? group by 1, 2, 3, 4"));
+    }
+    // KASA by EVRAKTURU: income and expense.
+    const LedgerGroups& cash()
+    {
+        return once(m_cash, QStringLiteral("select EVRAKTURU, EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GELIR), sum(GIDER) "
+                                           "from KASA where SIRKETKODU = ? group by 1, 2, 3, 4"));
+    }
+    // BANKA by EVRAKCINSI: inflow and outflow.
+    const LedgerGroups& bank()
+    {
+        return once(m_bank, QStringLiteral("select EVRAKCINSI, EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GIRIS), sum(CIKIS) "
+                                           "from BANKA where SIRKETKODU = ? group by 1, 2, 3, 4"));
+    }
+    // GMUHASEBE1 by EVRAKTURU: each voucher's lines by ledger account, debit and credit.
+    const LedgerGroups& voucher()
+    {
+        return once(m_voucher, QStringLiteral("select EVRAKTURU, EVRAKKAYTNO, HESAPKODU, '', count(*), sum(BORC), sum(ALACAK) "
+                                              "from GMUHASEBE1 where SIRKETKODU = ? group by 1, 2, 3"));
+    }
+    // TTUTARLARI of one kind: each source's currency totals in the order they were written
+    // (every kind read in one pass).
+    const TotalsByKey& currencyTotals(const QString& kind)
+    {
+        if (!m_currencyTotals) {
+            m_currencyTotals.emplace();
+            QString lastKind;
+            TotalsByKey* byKey = nullptr;
+            m_uow.forEach(QStringLiteral("select EVRAKCINSI, EVRAKKAYITNO, PARABIRIMI, TDOVIZLITUTAR from TTUTARLARI where SIRKETKODU = ? "
+                                         "and EVRAKCINSI is not null order by EVRAKCINSI, EVRAKKAYITNO, KAYITNO"),
+                          {m_company}, [&](const db::Row& r) {
+                              const QString kind = unpadded(r.at(0));
+                              if (!byKey || kind != lastKind) {
+                                  byKey = &(*m_currencyTotals)[kind];
+                                  lastKind = kind;
+                              }
+                              ledger::CurrencyTotal t;
+                              t.currency = db::variantText(r.at(2));
+                              t.currencyTotal = db::variantNumber(r.at(3));
+                              (*byKey)[keyOf(r.at(1))].push_back(t);
+                          });
+        }
+        static const TotalsByKey none;
+        const auto it = m_currencyTotals->constFind(kind);
+        return it == m_currencyTotals->cend() ? none : *it;
+    }
+    // The record keys of a source's own table in the company.
+    const QSet<qint64>& sourceKeys(ledger::Source source)
+    {
+        auto it = m_sourceKeys.find(int(source));
+        if (it == m_sourceKeys.end()) {
+            QSet<qint64> keys;
+            const ledger::SourceTable& t = ledger::sourceTable(source);
+            m_uow.forEach(QStringLiteral("select %1 from %2 where SIRKETKODU = ? and %1 is not null").arg(t.keyColumn, t.table),
+                          {m_company}, [&](const db::Row& r) { keys.insert(keyOf(r.at(0))); });
+            it = m_sourceKeys.insert(int(source), keys);
+        }
+        return *it;
+    }
+
+private:
+    const LedgerGroups& once(std::optional<LedgerGroups>& slot, const QString& sql)
+    {
+        if (!slot)
+            slot = ledgerGroups(m_uow, sql, m_company);
+        return *slot;
+    }
+
+    db::UnitOfWork& m_uow;
+    QString m_company;
+    std::optional<LedgerGroups> m_stock, m_account, m_cash, m_bank, m_voucher;
+    std::future<LedgerGroups> m_stockComing;
+    std::optional<QHash<QString, TotalsByKey>> m_currencyTotals;
+    QHash<int, QSet<qint64>> m_sourceKeys;
+};
+
 // What the ledgers hold for the sources of one kind, by source key.
 struct FoundRows {
     Grouped account, cash, bank, voucher;
 };
 
-FoundRows foundRows(db::UnitOfWork& uow, const QString& company, const ledger::LinkKinds& k)
+FoundRows foundRows(Ledgers& ledgers, const ledger::LinkKinds& k)
 {
     FoundRows f;
-    f.account = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(BORC), sum(ALACAK) "
-                                            "from CARI_HAREKET where SIRKETKODU = ? and EVRAKCINSI = ? "
-                                            "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
-                        {company, k.account});
-    f.cash = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GELIR), sum(GIDER) "
-                                         "from KASA where SIRKETKODU = ? and EVRAKTURU = ? and EVRAKKAYITNO is not null "
-                                         "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
-                     {company, k.cash});
-    f.bank = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GIRIS), sum(CIKIS) "
-                                         "from BANKA where SIRKETKODU = ? and EVRAKCINSI = ? and EVRAKKAYITNO is not null "
-                                         "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
-                     {company, k.bank});
+    f.account = ledgers.account().withUnkeyed(k.account);
+    f.cash = ledgers.cash().of(k.cash);
+    f.bank = ledgers.bank().of(k.bank);
     if (!k.voucher.isEmpty())
-        f.voucher = grouped(uow, QStringLiteral("select EVRAKKAYTNO, HESAPKODU, '', count(*), sum(BORC), sum(ALACAK) "
-                                                "from GMUHASEBE1 where SIRKETKODU = ? and EVRAKTURU = ? "
-                                                "group by EVRAKKAYTNO, HESAPKODU"),
-                            {company, k.voucher});
+        f.voucher = ledgers.voucher().withUnkeyed(k.voucher);
     return f;
 }
 
 // Compares each own row of a treasury source with its derived rows; `entries` gives the rows a
 // row calls for, `withVoucher` whether a row's voucher lines (when it has any) are checked.
 // `ownRows` is the condition (on the source table as "s") that makes a row the screen's own.
-std::vector<Finding> checkTreasurySource(db::UnitOfWork& uow, const QString& company, ledger::Source source, const QString& area,
-                                         const QString& ownRows, const std::function<ledger::EntrySet(const RowValues&, bool)>& entries)
+std::vector<Finding> checkTreasurySource(Ledgers& ledgers, ledger::Source source, const QString& area, const QString& ownRows,
+                                         const std::function<ledger::EntrySet(const RowValues&, bool)>& entries)
 {
+    db::UnitOfWork& uow = ledgers.uow();
+    const QString& company = ledgers.company();
     const ledger::LinkKinds& kinds = ledger::kindsOf(source);
     const QString table = ledger::sourceTable(source).table;
-    const FoundRows found = foundRows(uow, company, kinds);
+    const FoundRows found = foundRows(ledgers, kinds);
     std::vector<Finding> out;
     uow.forEach(QStringLiteral("select * from %1 s where s.SIRKETKODU = ? and %2").arg(table, ownRows), {company}, [&](const db::Row& r) {
         const RowValues row(r);
@@ -202,49 +398,42 @@ std::vector<Finding> checkTreasurySource(db::UnitOfWork& uow, const QString& com
     });
     // Derived rows whose source row is there but is not an own row of this screen (a row another
     // screen wrote, or a derived row itself). Rows whose source is gone are the source check's.
-    struct Derived {
-        const char* table;
-        const char* keyColumn;
-        const char* kindColumn;
-        QString kind;
-    };
-    const Derived derived[] = {{"CARI_HAREKET", "EVRAKKAYITNO", "EVRAKCINSI", kinds.account},
-                               {"KASA", "EVRAKKAYITNO", "EVRAKTURU", kinds.cash},
-                               {"BANKA", "EVRAKKAYITNO", "EVRAKCINSI", kinds.bank},
-                               {"GMUHASEBE1", "EVRAKKAYTNO", "EVRAKTURU", kinds.voucher}};
+    QSet<qint64> others;
+    uow.forEach(QStringLiteral("select s.KAYITNO from %1 s where s.SIRKETKODU = ? and not (%2)").arg(table, ownRows), {company},
+                [&](const db::Row& r) { others.insert(keyOf(r.at(0))); });
+    const std::pair<const LedgerGroups*, QString> derived[] = {{&ledgers.account(), kinds.account},
+                                                               {&ledgers.cash(), kinds.cash},
+                                                               {&ledgers.bank(), kinds.bank},
+                                                               {&ledgers.voucher(), kinds.voucher}};
     qint64 strays = 0;
-    for (const Derived& d : derived) {
-        if (d.kind.isEmpty())
+    for (const auto& [rows, kind] : derived) {
+        if (kind.isEmpty())
             continue;
-        strays += uow.scalar(QStringLiteral("select count(distinct d.%2) from %1 d join %4 s on s.KAYITNO = d.%2 and s.SIRKETKODU = d.SIRKETKODU "
-                                            "where d.SIRKETKODU = ? and d.%3 = ? and not (%5)")
-                                 .arg(QString::fromLatin1(d.table), QString::fromLatin1(d.keyColumn), QString::fromLatin1(d.kindColumn),
-                                      table, ownRows),
-                             {company, d.kind})
-                      .toLongLong();
+        const Grouped& byKey = rows->of(kind);
+        for (auto it = byKey.begin(); it != byKey.end(); ++it)
+            if (others.contains(it.key()) && rows->matchingRows(kind, it.key()) > 0)
+                ++strays;
     }
     if (strays > 0)
         out.push_back({area, QStringLiteral("Bu ekranın kendi kaydına bağlı olmayan türetilmiş satır grubu var: %1").arg(strays)});
     return out;
 }
 
-} // namespace
-
-std::vector<Finding> checkCash(db::UnitOfWork& uow, const QString& company)
+std::vector<Finding> checkCash(Ledgers& ledgers)
 {
-    return checkTreasurySource(uow, company, ledger::Source::Cash, QStringLiteral("kasa"),
+    return checkTreasurySource(ledgers, ledger::Source::Cash, QStringLiteral("kasa"),
                                QStringLiteral("(s.EVRAKTURU = 'KASA' or s.EVRAKTURU is null) and s.EVRAKKAYITNO is null"),
                                [](const RowValues& row, bool) { return treasury::cashEntries(row); });
 }
 
-std::vector<Finding> checkBank(db::UnitOfWork& uow, const QString& company)
+std::vector<Finding> checkBank(Ledgers& ledgers)
 {
-    return checkTreasurySource(uow, company, ledger::Source::Bank, QStringLiteral("banka"),
+    return checkTreasurySource(ledgers, ledger::Source::Bank, QStringLiteral("banka"),
                                QStringLiteral("(s.EVRAKCINSI = 'BANKA' or s.EVRAKCINSI is null) and s.EVRAKKAYITNO is null"),
                                [](const RowValues& row, bool voucher) { return treasury::bankEntries(row, voucher); });
 }
 
-std::vector<Finding> checkItemTotals(db::UnitOfWork& uow, const QString& company)
+std::vector<Finding> itemTotalFindings(db::UnitOfWork& uow, const QString& company)
 {
     // The movements' sums per item in one pass over the movements (read in storage order and
     // sorted: walking the item index instead fetches the movements one by one), then the cards.
@@ -279,7 +468,7 @@ std::vector<Finding> checkItemTotals(db::UnitOfWork& uow, const QString& company
     return out;
 }
 
-std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& company)
+std::vector<Finding> accountBalanceFindings(db::UnitOfWork& uow, const QString& company)
 {
     // The movements' sums per account and currency in one pass; the sums of all currencies
     // are added up here.
@@ -336,9 +525,11 @@ std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& co
     return out;
 }
 
-std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
+std::vector<Finding> checkInvoices(Ledgers& ledgers)
 {
     using namespace documents;
+    db::UnitOfWork& uow = ledgers.uow();
+    const QString& company = ledgers.company();
     const DocumentSettings settings = invoiceSettingsMap().read(uow);
     // A counter sale ("HIZLI SATIŞ") is an invoice posted with the counter sale's own settings
     // and options.
@@ -353,35 +544,16 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
         qint64 currencies = 0;
     };
     QHash<qint64, LineSums> lines;
-    lines.reserve(uow.scalar(QStringLiteral("select count(*) from FATURA where SIRKETKODU = ?"), {company}).toLongLong());
     uow.forEach(QStringLiteral("select FATURAKAYITNO, count(*), sum(MIKTAR), count(distinct PARABIRIMI) from FATURAHAREKETI "
                                "where SIRKETKODU = ? group by FATURAKAYITNO"),
                 {company}, [&](const db::Row& r) {
                     lines.insert(keyOf(r.at(0)), LineSums{r.at(1).toLongLong(), db::variantNumber(r.at(2)), r.at(3).toLongLong()});
                 });
-    QHash<qint64, Sums> stock;
-    stock.reserve(lines.size());
-    uow.forEach(QStringLiteral("select STOKHAREKETKODU, count(*), sum(GIRISMIKTAR), sum(CIKISMIKTAR) from STOKHAREKETI "
-                               "where SIRKETKODU = ? and ISLEMCINSI = ? group by STOKHAREKETKODU"),
-                {company, ledger::kStockKindInvoice}, [&](const db::Row& r) {
-                    // Codes written differently that read as the same key add up.
-                    Sums& s = stock[keyOf(r.at(0))];
-                    s.rows += r.at(1).toLongLong();
-                    s.first += db::variantNumber(r.at(2));
-                    s.second += db::variantNumber(r.at(3));
-                });
-    const Grouped account = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(BORC), sum(ALACAK) "
-                                                        "from CARI_HAREKET where SIRKETKODU = ? and EVRAKCINSI = ? "
-                                                        "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
-                                    {company, kind});
-    const Grouped cash = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GELIR), sum(GIDER) "
-                                                     "from KASA where SIRKETKODU = ? and EVRAKTURU = ? "
-                                                     "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
-                                 {company, kind});
-    const Grouped bank = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GIRIS), sum(CIKIS) "
-                                                     "from BANKA where SIRKETKODU = ? and EVRAKCINSI = ? "
-                                                     "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
-                                 {company, kind});
+    // Stock movements whose codes are written differently but read as the same key add up.
+    const Grouped stock = ledgers.stock().withUnkeyed(ledger::kStockKindInvoice);
+    const Grouped account = ledgers.account().withUnkeyed(kind);
+    const Grouped cash = ledgers.cash().withUnkeyed(kind);
+    const Grouped bank = ledgers.bank().withUnkeyed(kind);
     QHash<qint64, QString> bankCurrency;
     for (auto it = bank.begin(); it != bank.end(); ++it)
         if (!it->empty())
@@ -389,34 +561,20 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
     const Grouped waybills = grouped(uow, QStringLiteral("select EVRAKKAYITNO, IRSALIYEDURUMU, '', count(*), 0, 0 from IRSALIYE "
                                                          "where SIRKETKODU = ? and EVRAKCINSI = ? group by EVRAKKAYITNO, IRSALIYEDURUMU"),
                                      {company, kind});
-    QHash<qint64, std::vector<CurrencyTotal>> totals;
-    totals.reserve(lines.size());
-    uow.forEach(QStringLiteral("select EVRAKKAYITNO, PARABIRIMI, TDOVIZLITUTAR from TTUTARLARI where SIRKETKODU = ? and EVRAKCINSI = ? "
-                               "order by EVRAKKAYITNO, KAYITNO"),
-                {company, kind}, [&](const db::Row& r) {
-                    CurrencyTotal t;
-                    t.currency = db::variantText(r.at(1));
-                    t.currencyTotal = db::variantNumber(r.at(2));
-                    totals[keyOf(r.at(0))].push_back(t);
-                });
+    const TotalsByKey& totals = ledgers.currencyTotals(kind);
 
     // Invoices that name a posted waybill of the waybill screen whose goods moved: their goods
-    // moved with that waybill (the posting's linkedWaybillMovedGoods, for all invoices at once).
-    QSet<qint64> linked;
-    uow.forEach(QStringLiteral("select f.KAYITNO from FATURA f where f.SIRKETKODU = ? and f.IRSALIYEO is not null "
-                               "and f.IRSALIYETARIHI is not null and exists (select 1 from IRSALIYE w where w.SIRKETKODU = f.SIRKETKODU "
-                               "and w.IRSALIYEO = f.IRSALIYEO and w.CARIKOD = f.CARIKOD "
-                               "and w.IRSALIYETARIHI >= cast(f.IRSALIYETARIHI as date) "
-                               "and w.IRSALIYETARIHI < dateadd(1 day to cast(f.IRSALIYETARIHI as date)) "
-                               "and w.EVRAKCINSI = ? and w.IRSALIYEDURUMU = ? and exists (select 1 from STOKHAREKETI s "
-                               "where s.STOKHAREKETKODU = cast(w.KAYITNO as varchar(25)) and s.ISLEMCINSI = ? "
-                               "and s.SIRKETKODU = w.SIRKETKODU))"),
-                {company, kWaybillLink, kPostedWaybill, ledger::kStockKindWaybill},
-                [&](const db::Row& r) { linked.insert(keyOf(r.at(0))); });
+    // moved with that waybill (the posting's linkedWaybillMovedGoods, for all invoices at once,
+    // as a column of the invoices' one read below).
+    const QString linkedColumn = QStringLiteral(
+        "case when f.IRSALIYEO is not null and f.IRSALIYETARIHI is not null and exists (select 1 from IRSALIYE w "
+        "where w.SIRKETKODU = f.SIRKETKODU and w.IRSALIYEO = f.IRSALIYEO and w.CARIKOD = f.CARIKOD "
+        "and w.IRSALIYETARIHI >= cast(f.IRSALIYETARIHI as date) and w.IRSALIYETARIHI < dateadd(1 day to cast(f.IRSALIYETARIHI as date)) "
+        "and w.EVRAKCINSI = ? and w.IRSALIYEDURUMU = ? and exists (select 1 from STOKHAREKETI s "
+        "where s.STOKHAREKETKODU = cast(w.KAYITNO as varchar(25)) and s.ISLEMCINSI = ? and s.SIRKETKODU = w.SIRKETKODU)) "
+        "then 1 else 0 end");
     // Invoices made from a waybill are checked with their waybill; their lines are not orphans.
     QSet<qint64> fromWaybills;
-    uow.forEach(QStringLiteral("select KAYITNO from FATURA where SIRKETKODU = ? and EVRAKCINSI = ?"), {company, kWaybillLink},
-                [&](const db::Row& r) { fromWaybills.insert(keyOf(r.at(0))); });
 
     // The rows each invoice calls for, from the posting's own entries.
     const auto expectedMoney = [&](const RowValues& header, qint64 key) {
@@ -443,20 +601,35 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
     std::vector<Finding> out;
     QSet<qint64> invoices;
     invoices.reserve(lines.size());
+    RowValues header(QStringLiteral("FATURA"));
+    // Every invoice of the company in one read: those of the invoice screen (kind "FTR" or none)
+    // are checked here, those made from a waybill are only noted.
+    constexpr int kHeaderColumns = 8;
     uow.forEach(
         // Only what decides the rows: the entries' account, title, dates and special code are
         // not compared, and the invoice's row leaves them empty.
-        QStringLiteral("select KAYITNO, FATURANO, FATURATURU, ACIKKAPALI, FATURADURUMU, ACIKLAMA, IRSALIYEOLUSTUR, GENELTOPLAM "
-                       "from FATURA where SIRKETKODU = ? and (EVRAKCINSI = ? or EVRAKCINSI is null) order by KAYITNO"),
-        {company, kind}, [&](const db::Row& r) {
-            RowValues header(QStringLiteral("FATURA"));
-            for (int i = 0; i < r.columnCount(); ++i)
-                header.set(r.columnName(i), r.at(i));
+        QStringLiteral("select KAYITNO, FATURANO, FATURATURU, ACIKKAPALI, FATURADURUMU, ACIKLAMA, IRSALIYEOLUSTUR, GENELTOPLAM, "
+                       "EVRAKCINSI, %1 from FATURA f where f.SIRKETKODU = ? order by KAYITNO")
+            .arg(linkedColumn),
+        {kWaybillLink, kPostedWaybill, ledger::kStockKindWaybill, company}, [&](const db::Row& r) {
             const qint64 key = keyOf(r.at(0));
+            if (!r.at(kHeaderColumns).isNull()) {
+                const QString link = unpadded(r.at(kHeaderColumns));
+                if (link == kWaybillLink)
+                    fromWaybills.insert(key);
+                if (link != kind)
+                    return;
+            }
+            const bool linkedWaybill = r.at(kHeaderColumns + 1).toInt() == 1;
+            // One header for every invoice, its values replaced row by row: the entry builders
+            // read it by column name, and the other columns read as empty.
+            for (int i = 0; i < kHeaderColumns; ++i)
+                header.set(r.columnName(i), r.at(i));
             invoices.insert(key);
-            const QString label = QStringLiteral("Fatura %1 (kayıt %2)").arg(r.text(u"FATURANO"), r.text(u"KAYITNO"));
-            auto finding = [&](const QString& text) { out.push_back({QStringLiteral("fatura"), label + QStringLiteral(": ") + text}); };
-            const Sums& stockRows = of(stock, key);
+            auto finding = [&](const QString& text) {
+                out.push_back({QStringLiteral("fatura"), QStringLiteral("Fatura %1 (kayıt %2): ").arg(r.text(u"FATURANO"), r.text(u"KAYITNO")) + text});
+            };
+            const Sums stockRows = total(of(stock, key));
             const Groups &accountRows = of(account, key), &cashRows = of(cash, key), &bankRows = of(bank, key),
                          &waybillRows = of(waybills, key);
             const std::vector<CurrencyTotal>& invoiceTotals = of(totals, key);
@@ -489,7 +662,7 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
 
             // Stock: one movement per line, on the invoice's side, with the lines' quantity.
             // A counter sale always moves its goods.
-            const bool movesStock = isCounterSale(header) || (invoiceMovesStock(header, settings) && !linked.contains(key));
+            const bool movesStock = isCounterSale(header) || (invoiceMovesStock(header, settings) && !linkedWaybill);
             const qint64 expectedStock = movesStock ? l.rows : 0;
             if (stockRows.rows != expectedStock)
                 finding(QStringLiteral("stok hareketi %1 satır olmalı, %2 satır var").arg(expectedStock).arg(stockRows.rows));
@@ -524,7 +697,7 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
                             .arg(describe(expectedBank), describe(bankRows)));
 
             const bool waybill = r.text(u"IRSALIYEOLUSTUR") == QLatin1String("E") &&
-                                 r.text(u"ACIKLAMA").trimmed() != kCollectiveWaybill && !linked.contains(key) &&
+                                 r.text(u"ACIKLAMA").trimmed() != kCollectiveWaybill && !linkedWaybill &&
                                  !isCounterSale(header) && !waybillTypeFor(type).isEmpty();
             if (rowsOf(waybillRows) != (waybill ? 1 : 0))
                 finding(QStringLiteral("irsaliye %1 satır olmalı, %2 satır var").arg(waybill ? 1 : 0).arg(rowsOf(waybillRows)));
@@ -535,10 +708,7 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
         qint64 n = 0;
         for (auto it = keys.begin(); it != keys.end(); ++it)
             if (!invoices.contains(it.key())) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(it.value())>, Sums>)
-                    n += it->rows;
-                else
-                    n += rowsOf(it.value());
+                n += rowsOf(it.value());
             }
         if (n > 0)
             out.push_back({QStringLiteral("kaynak"),
@@ -563,9 +733,11 @@ std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
     return out;
 }
 
-std::vector<Finding> checkWaybills(db::UnitOfWork& uow, const QString& company)
+std::vector<Finding> checkWaybills(Ledgers& ledgers)
 {
     using namespace documents;
+    db::UnitOfWork& uow = ledgers.uow();
+    const QString& company = ledgers.company();
     const DocumentSettings settings = waybillSettingsMap().read(uow);
     const QString kind = ledger::kindsOf(ledger::Source::Waybill).account; // "IRSLY"
 
@@ -581,27 +753,10 @@ std::vector<Finding> checkWaybills(db::UnitOfWork& uow, const QString& company)
                 {company}, [&](const db::Row& r) {
                     lines.insert(keyOf(r.at(0)), LineSums{r.at(1).toLongLong(), db::variantNumber(r.at(2)), r.at(3).toLongLong()});
                 });
-    const Grouped stock = grouped(uow, QStringLiteral("select STOKHAREKETKODU, ISLEMTURU, '', count(*), sum(GIRISMIKTAR), "
-                                                      "sum(CIKISMIKTAR) from STOKHAREKETI where SIRKETKODU = ? and ISLEMCINSI = ? "
-                                                      "group by STOKHAREKETKODU, ISLEMTURU"),
-                                  {company, ledger::kStockKindWaybill});
-    const Grouped account = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(BORC), sum(ALACAK) "
-                                                        "from CARI_HAREKET where SIRKETKODU = ? and EVRAKCINSI = ? "
-                                                        "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
-                                    {company, kind});
-    const Grouped cash = grouped(uow, QStringLiteral("select EVRAKKAYITNO, ISLEMTURU, PARABIRIMI, count(*), sum(GELIR), sum(GIDER) "
-                                                     "from KASA where SIRKETKODU = ? and EVRAKTURU = ? "
-                                                     "group by EVRAKKAYITNO, ISLEMTURU, PARABIRIMI"),
-                                 {company, kind});
-    QHash<qint64, std::vector<CurrencyTotal>> totals;
-    uow.forEach(QStringLiteral("select EVRAKKAYITNO, PARABIRIMI, TDOVIZLITUTAR from TTUTARLARI where SIRKETKODU = ? and EVRAKCINSI = ? "
-                               "order by EVRAKKAYITNO, KAYITNO"),
-                {company, ledger::kindsOf(ledger::Source::Waybill).totals}, [&](const db::Row& r) {
-                    CurrencyTotal t;
-                    t.currency = db::variantText(r.at(1));
-                    t.currencyTotal = db::variantNumber(r.at(2));
-                    totals[keyOf(r.at(0))].push_back(t);
-                });
+    const Grouped stock = ledgers.stock().withUnkeyed(ledger::kStockKindWaybill);
+    const Grouped account = ledgers.account().withUnkeyed(kind);
+    const Grouped cash = ledgers.cash().withUnkeyed(kind);
+    const TotalsByKey& totals = ledgers.currencyTotals(ledger::kindsOf(ledger::Source::Waybill).totals);
     // The invoices made from waybills, by waybill.
     QHash<qint64, std::vector<RowValues>> invoices;
     uow.forEach(QStringLiteral("select KAYITNO, EVRAKKAYITNO, FATURANO, FATURATARIHI, FATURATURU, ACIKKAPALI, FATURADURUMU, GENELTOPLAM, "
@@ -706,25 +861,23 @@ std::vector<Finding> checkWaybills(db::UnitOfWork& uow, const QString& company)
     return out;
 }
 
-std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company)
+std::vector<Finding> checkSources(Ledgers& ledgers)
 {
     // Derived rows of every other kind of source whose source row is gone (the invoices' own are
-    // checked with the invoices). One conditioned count per ledger and kind.
+    // checked with the invoices), from each ledger's one grouping of all its kinds.
     std::vector<Finding> out;
     struct LedgerLink {
         const char* what;
-        const char* table;
-        const char* keyColumn;
-        const char* kindColumn;
+        const LedgerGroups* (*rows)(Ledgers&); // null: counted by a query of its own
         QString ledger::LinkKinds::*kind;
     };
     const LedgerLink links[] = {
-        {"stok hareketi", "STOKHAREKETI", "STOKHAREKETKODU", "ISLEMCINSI", &ledger::LinkKinds::stock},
-        {"cari hareket", "CARI_HAREKET", "EVRAKKAYITNO", "EVRAKCINSI", &ledger::LinkKinds::account},
-        {"kasa", "KASA", "EVRAKKAYITNO", "EVRAKTURU", &ledger::LinkKinds::cash},
-        {"banka", "BANKA", "EVRAKKAYITNO", "EVRAKCINSI", &ledger::LinkKinds::bank},
-        {"döviz toplamı", "TTUTARLARI", "EVRAKKAYITNO", "EVRAKCINSI", &ledger::LinkKinds::totals},
-        {"muhasebe fişi", "GMUHASEBE1", "EVRAKKAYTNO", "EVRAKTURU", &ledger::LinkKinds::voucher},
+        {"stok hareketi", [](Ledgers& l) { return &l.stock(); }, &ledger::LinkKinds::stock},
+        {"cari hareket", [](Ledgers& l) { return &l.account(); }, &ledger::LinkKinds::account},
+        {"kasa", [](Ledgers& l) { return &l.cash(); }, &ledger::LinkKinds::cash},
+        {"banka", [](Ledgers& l) { return &l.bank(); }, &ledger::LinkKinds::bank},
+        {"döviz toplamı", nullptr, &ledger::LinkKinds::totals},
+        {"muhasebe fişi", [](Ledgers& l) { return &l.voucher(); }, &ledger::LinkKinds::voucher},
     };
     for (const ledger::Source source : ledger::kAllSources) {
         if (source == ledger::Source::Invoice)
@@ -734,11 +887,17 @@ std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company)
             const QString kindText = ledger::kindsOf(source).*(l.kind);
             if (kindText.isEmpty())
                 continue;
-            const QString sql = QStringLiteral("select count(*) from %1 d where d.SIRKETKODU = ? and d.%3 = ? and d.%2 is not null "
-                                               "and not exists (select 1 from %4 s where s.%5 = d.%2 and s.SIRKETKODU = d.SIRKETKODU)")
-                                    .arg(QString::fromLatin1(l.table), QString::fromLatin1(l.keyColumn),
-                                         QString::fromLatin1(l.kindColumn), src.table, src.keyColumn);
-            const qint64 n = uow.scalar(sql, {company, kindText}).toLongLong();
+            qint64 n = 0;
+            if (l.rows)
+                n = l.rows(ledgers)->orphans(kindText, ledgers.sourceKeys(source));
+            else
+                n = ledgers.uow()
+                        .scalar(QStringLiteral("select count(*) from TTUTARLARI d where d.SIRKETKODU = ? and d.EVRAKCINSI = ? "
+                                               "and d.EVRAKKAYITNO is not null and not exists (select 1 from %1 s "
+                                               "where s.%2 = d.EVRAKKAYITNO and s.SIRKETKODU = d.SIRKETKODU)")
+                                    .arg(src.table, src.keyColumn),
+                                {ledgers.company(), kindText})
+                        .toLongLong();
             if (n > 0)
                 out.push_back({QStringLiteral("kaynak"), QStringLiteral("Kaynak %1 olmayan %2 satırı var: %3")
                                                              .arg(src.nameInFinding, QString::fromUtf8(l.what))
@@ -748,15 +907,93 @@ std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company)
     return out;
 }
 
+} // namespace
+
+std::vector<Finding> checkItemTotals(db::UnitOfWork& uow, const QString& company) { return itemTotalFindings(uow, company); }
+std::vector<Finding> checkAccountBalances(db::UnitOfWork& uow, const QString& company) { return accountBalanceFindings(uow, company); }
+
+std::vector<Finding> checkInvoices(db::UnitOfWork& uow, const QString& company)
+{
+    Ledgers ledgers(uow, company);
+    return checkInvoices(ledgers);
+}
+
+std::vector<Finding> checkWaybills(db::UnitOfWork& uow, const QString& company)
+{
+    Ledgers ledgers(uow, company);
+    return checkWaybills(ledgers);
+}
+
+std::vector<Finding> checkCash(db::UnitOfWork& uow, const QString& company)
+{
+    Ledgers ledgers(uow, company);
+    return checkCash(ledgers);
+}
+
+std::vector<Finding> checkBank(db::UnitOfWork& uow, const QString& company)
+{
+    Ledgers ledgers(uow, company);
+    return checkBank(ledgers);
+}
+
+std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company)
+{
+    Ledgers ledgers(uow, company);
+    return checkSources(ledgers);
+}
+
 std::vector<Finding> checkBooks(db::Database& db, const QString& company)
 {
+    // The reads that need nothing of the others (the stock ledger's grouping, the item totals
+    // and the account balances) run on a second attachment alongside the rest, which shortens the
+    // wait on a machine of several cores; without a second attachment all run on this one.
+    std::unique_ptr<db::Database> second;
+    try {
+        second = std::make_unique<db::Database>(db.settings());
+    } catch (const db::DbError&) {
+    }
     db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
-    std::vector<Finding> all;
-    for (auto* check : {&checkItemTotals, &checkAccountBalances, &checkInvoices, &checkWaybills, &checkCash, &checkBank, &checkSources}) {
-        std::vector<Finding> f = check(uow, company);
-        all.insert(all.end(), f.begin(), f.end());
+    Ledgers ledgers(uow, company);
+    struct Alongside {
+        std::vector<Finding> items, accounts;
+    };
+    std::promise<LedgerGroups> stock;
+    std::future<Alongside> alongside;
+    if (second) {
+        ledgers.expectStock(stock.get_future());
+        alongside = std::async(std::launch::async, [&] {
+            db::UnitOfWork other(*second, db::UnitOfWork::Mode::ReadOnly);
+            try {
+                stock.set_value(ledgerGroups(other, Ledgers::stockSql(), company));
+            } catch (...) {
+                stock.set_exception(std::current_exception());
+                throw;
+            }
+            Alongside a;
+            a.items = itemTotalFindings(other, company);
+            a.accounts = accountBalanceFindings(other, company);
+            other.commit();
+            return a;
+        });
+    }
+    Alongside first;
+    if (!second) {
+        first.items = itemTotalFindings(uow, company);
+        first.accounts = accountBalanceFindings(uow, company);
+    }
+    std::vector<Finding> rest;
+    for (const auto& check : std::initializer_list<std::function<std::vector<Finding>()>>{
+             [&] { return checkInvoices(ledgers); }, [&] { return checkWaybills(ledgers); }, [&] { return checkCash(ledgers); },
+             [&] { return checkBank(ledgers); }, [&] { return checkSources(ledgers); }}) {
+        std::vector<Finding> f = check();
+        rest.insert(rest.end(), f.begin(), f.end());
     }
     uow.commit();
+    if (alongside.valid())
+        first = alongside.get();
+    std::vector<Finding> all = std::move(first.items);
+    all.insert(all.end(), first.accounts.begin(), first.accounts.end());
+    all.insert(all.end(), rest.begin(), rest.end());
     return all;
 }
 

@@ -40,7 +40,7 @@ std::vector<Finding> checkCash(db::UnitOfWork& uow, const QString& company);
 std::vector<Finding> checkBank(db::UnitOfWork& uow, const QString& company);
 std::vector<Finding> checkSources(db::UnitOfWork& uow, const QString& company);
 
-// All of the above.
+// All of the above in one read-only transaction, each ledger grouped once for all of them.
 std::vector<Finding> checkBooks(db::Database& db, const QString& company);
 
 // The companies of a database (SIRKETLER), for checking each in turn.

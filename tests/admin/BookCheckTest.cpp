@@ -7,6 +7,7 @@
 using namespace prg;
 using namespace prg::admin;
 using prg::test::DatabaseTest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -214,4 +215,42 @@ TEST_F(BookCheckTest, CashAndBankRowsAreCheckedAgainstTheirPostings)
     EXPECT_TRUE(has(QStringLiteral("banka"), QStringLiteral("muhasebe fişi dengesiz")));
     EXPECT_TRUE(has(QStringLiteral("kasa"), QStringLiteral("bağlı olmayan türetilmiş satır grubu var: 1")));
     EXPECT_TRUE(has(QStringLiteral("kaynak"), QStringLiteral("Kaynak kasa kaydı olmayan kasa satırı var: 1")));
+}
+
+// A derived row of every ledger whose source is gone is counted once, under its ledger and the
+// kind of source it names; a key that is no whole number names no record.
+TEST_F(BookCheckTest, DerivedRowsOfEveryLedgerWithoutTheirSourceAreFound)
+{
+    fill();
+    const QString bankRow = db().read(QStringLiteral("select min(KAYITNO) from BANKA where EVRAKCINSI = 'BANKA' and EVRAKKAYITNO is null"))
+                                .front()
+                                .at(0)
+                                .toString();
+    ASSERT_FALSE(bankRow.isEmpty());
+    const struct {
+        QString insert;
+        QString finding;
+    } cases[] = {
+        {u"insert into STOKHAREKETI (KAYIT_NO, SIRKETKODU, STOKNO, ISLEMCINSI, STOKHAREKETKODU, GIRISMIKTAR) "
+         "values (777001, 'SISTEM', 'YOK', 'İRSALİYE', '777001', 1)"_s,
+         u"Kaynak irsaliyesi olmayan stok hareketi satırı var: 1"_s},
+        {u"insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, EVRAKCINSI, EVRAKKAYITNO, BORC) values (777002, 'SISTEM', 'YOK', 'CEK', 777002, 1)"_s,
+         u"Kaynak çeki olmayan cari hareket satırı var: 1"_s},
+        {u"insert into KASA (KAYITNO, SIRKETKODU, EVRAKTURU, EVRAKKAYITNO, GELIR) values (777003, 'SISTEM', 'SNT', 777003, 1)"_s,
+         u"Kaynak senedi olmayan kasa satırı var: 1"_s},
+        {u"insert into BANKA (KAYITNO, SIRKETKODU, EVRAKCINSI, EVRAKKAYITNO, GIRIS) values (777004, 'SISTEM', 'KASA', 777004, 1)"_s,
+         u"Kaynak kasa kaydı olmayan banka satırı var: 1"_s},
+        {u"insert into TTUTARLARI (KAYITNO, SIRKETKODU, EVRAKCINSI, EVRAKKAYITNO, PARABIRIMI) values (777005, 'SISTEM', 'İRS', 777005, 'TL')"_s,
+         u"Kaynak irsaliyesi olmayan döviz toplamı satırı var: 1"_s},
+        {u"insert into GMUHASEBE1 (KAYITNO, SIRKETKODU, EVRAKTURU, EVRAKKAYTNO, BORC) values (777006, 'SISTEM', 'BANKA', 777006, 1)"_s,
+         u"Kaynak banka kaydı olmayan muhasebe fişi satırı var: 1"_s},
+        {u"insert into CARI_HAREKET (KAYITNO, SIRKETKODU, CARIKOD, EVRAKCINSI, EVRAKKAYITNO, BORC) values (777007, 'SISTEM', 'YOK', 'BANKA', %1 + 0.5, 1)"_s
+             .arg(bankRow),
+         u"Kaynak banka kaydı olmayan cari hareket satırı var: 1"_s},
+    };
+    for (const auto& c : cases)
+        exec(c.insert);
+    const QStringList found = texts();
+    for (const auto& c : cases)
+        EXPECT_TRUE(found.contains(c.finding)) << c.finding.toStdString() << "\n" << found.join(QLatin1Char('\n')).toStdString();
 }
