@@ -39,6 +39,10 @@ inline const QString kNoteFull = QStringLiteral(
     "Faturanın toplu irsaliye açıklamasına bu irsaliye numaraları sığmıyor (en çok 255 harf). Daha az irsaliye seçiniz.");
 } // namespace collectivetexts
 
+// What an invoice needs before waybills are collected into it: IRSALIYEOLUSTUR "E", a number
+// and an account (the refusal of the first that is missing).
+void checkCollectiveTarget(const RowValues& invoice);
+
 struct CollectiveResult {
     RowValues header;   // the invoice's header as stored, its totals computed from all its lines
     int linesAdded = 0;
@@ -58,6 +62,17 @@ struct CollectiveResult {
 CollectiveResult collectWaybills(db::UnitOfWork& uow, const SignInContext& context, const ActionFlags& invoiceFlags,
                                  const DocumentSettings& invoiceSettings, qint64 invoiceKey, const QList<qint64>& waybillKeys,
                                  const QDate& today, bool copyLines = true);
+
+// The same into an invoice the collection makes itself: a new invoice ("YENİ FATURA", as "Yeni"
+// on the invoice screen stores it, with key `invoiceKey` that its entry took) of the account
+// `accountCard` (a FIRMALAR row), numbered `number` on `date`, of the invoice type that goes with
+// `waybillType`, IRSALIYEOLUSTUR "E"; then collectWaybills into it. Needs the invoice screen's
+// new-record right and special right 2. Every refusal comes before the first write; the caller's
+// unit of work holds it all. The invoice is saved (posted) on the invoice screen.
+CollectiveResult collectIntoNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const ActionFlags& invoiceFlags,
+                                       const DocumentSettings& invoiceSettings, qint64 invoiceKey, const db::Row& accountCard,
+                                       const QString& number, const QDate& date, const QString& waybillType,
+                                       const QList<qint64>& waybillKeys, const QDate& today, bool copyLines = true);
 
 // A new invoice of several waybills abandoned, or such an invoice cancelled: its waybills no
 // longer carry its number, date and explanation, so that they can be invoiced again.

@@ -4,7 +4,10 @@
 #include "documents/InvoiceLineEntry.h"
 #include "ui/DocumentScreen.h"
 
+#include <QDate>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -51,6 +54,25 @@ public:
     // "Tüm Fiyatlar" of the pop-up menu: the item's ten prices in the captions (Ctrl+1 .. Ctrl+5,
     // Shift+1 .. Shift+5); choosing one prices the current line.
     void addPricesMenu(QMenu* popup);
+
+    // ---- the current line's item, as the invoice and waybill menus offer it
+    // The item's menu commands under `menu`: the prices (`pricesCaption`, Shift+F8, special
+    // right 1), "Stok Resmini Göster" (Ctrl+Alt+R) and "Stok Acıklama-Notları" (Ctrl+Alt+N).
+    void addItemCommands(const QStringList& menu, const QString& pricesCaption);
+    // The current line's item code (empty without a line).
+    QString currentItem() const;
+    // "Stok Resmini Göster": the item's picture with the desktop's program; refused without one.
+    void showPicture();
+    // The item's prices ("Stok Kartının Tüm Fiyatları" / "Stok Kartı Tüm Fıyatlar"), through the opener.
+    void openPrices();
+    // "Stok Acıklama-Notları": the item's notes, through the opener.
+    void openNotes();
+    // "Vade Tarihi Oluştur" (Ctrl+A): the current line's due date from a typed day count.
+    void lineDueDate(const QDate& today);
+    // "Stok Hakeketinden Fatura Bulma" / "Stok Hareketinden İrsaliye Bul": the stock movement
+    // search; the key of the document of `movementKind` ("FATURA", "İRSALİYE") whose movement was
+    // chosen, nothing when none was; a movement of another kind is refused with `otherKind`.
+    std::optional<qint64> findByMovement(const QString& movementKind, const QString& otherKind);
 
 private:
     void fill(int row, const db::Row& item, bool fromSearch);

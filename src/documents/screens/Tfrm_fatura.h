@@ -55,6 +55,8 @@ public:
 
     // ---- what buttons, double clicks and field moves run (the commands run through actions)
     void lookUpAccount();          // "..." beside "Cari Kodu"
+    void lookUpWaybill();          // "..." beside "İrsaliye No"
+    void collectWaybillsHere();    // "Çoklu İrsaliye Faturalaştırma"
     void targetTotal();            // double click on "Genel Toplam"
     void invoiceDateLeft();        // leaving the invoice date of a new invoice
 
@@ -107,13 +109,11 @@ private:
     std::optional<BankAccount> pickBank();
     void openStockDetail(int which);
     void findFromStockMovement();
-    void showItemPicture();
     void chooseReport();
     void openAccountSummary();
     void openAccountMovements();
     QString currentItem() const;
     void mergeLines();
-    void lineDueDate();
     void groupDiscount();
 
     LinePricing pricing(bool withAccountDiscount) const;

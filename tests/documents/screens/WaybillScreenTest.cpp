@@ -334,3 +334,63 @@ TEST_F(WaybillScreenTest, FaturalastirInvoicesTheSavedWaybillOnceWithoutMovingTh
     EXPECT_EQ(count(u"FATURA"_s, u"1 = 1"_s), 1);
     EXPECT_EQ(count(u"CARI_HAREKET"_s, u"1 = 1"_s), 1);
 }
+
+TEST_F(WaybillScreenTest, ClosingWithAChangeAsksYesSavesItARefusedSaveStaysOpenNoKeepsTheWaybill)
+{
+    Tfrm_irsaliye screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startWaybill(screen);
+    const qint64 key = screen.currentKey();
+    typeLine(screen, u"A"_s, u"2"_s);
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+
+    const auto changeQuantity = [&](const QString& quantity) {
+        boxes().clear();
+        boxes().answerYes(); // the change question
+        QTest::keyClick(&screen, Qt::Key_F4);
+        ASSERT_TRUE(screen.isDraft()) << boxes().last().toStdString();
+        screen.lineGrid()->moveTo(0, u"MIKTAR"_s, false);
+        screen.lineGrid()->view()->setFocus();
+        type(quantity);
+        press(Qt::Key_Return);
+        boxes().clear();
+    };
+
+    // Yes with the number emptied: the save refuses, the screen stays open with the change.
+    changeQuantity(u"5"_s);
+    auto* number = qobject_cast<QLineEdit*>(screen.headerForm()->editor(u"IRSALIYEO"_s));
+    number->setFocus();
+    number->selectAll();
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(screen.headerForm()->text(u"IRSALIYEO"_s).isEmpty());
+    boxes().answerYes();
+    screen.close();
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_TRUE(screen.isDraft());
+    EXPECT_EQ(boxes().texts(), (QStringList{waybilltexts::kChangedQuestion, waybilltexts::kNumberEmpty}));
+    EXPECT_EQ(stockRows(key, u"CIKISMIKTAR = 2"_s), 1);
+
+    // No: the change is dropped and the screen closes; the waybill is as stored.
+    boxes().clear();
+    boxes().answerNo();
+    screen.close();
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(boxes().texts(), QStringList{waybilltexts::kChangedQuestion});
+    EXPECT_EQ(count(u"IRSALIYE"_s, u"KAYITNO = ? and IRSALIYEO = '1'"_s, {key}), 1);
+    EXPECT_EQ(count(u"IRSALIYEHAREKETI"_s, u"IRSALIYEKAYITNO = ? and MIKTAR = 2"_s, {key}), 1);
+    EXPECT_EQ(stockRows(key, u"CIKISMIKTAR = 2"_s), 1);
+
+    // Yes: the whole save of the change, then the screen closes.
+    ASSERT_TRUE(activate(&screen));
+    changeQuantity(u"7"_s);
+    boxes().answerYes();
+    screen.close();
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(boxes().texts(), QStringList{waybilltexts::kChangedQuestion});
+    EXPECT_EQ(count(u"IRSALIYEHAREKETI"_s, u"IRSALIYEKAYITNO = ? and MIKTAR = 7"_s, {key}), 1);
+    EXPECT_EQ(stockRows(key, u"CIKISMIKTAR = 7"_s), 1);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+}
