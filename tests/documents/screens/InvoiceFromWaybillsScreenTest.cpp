@@ -161,8 +161,9 @@ protected:
         });
     }
 
-    // A new invoice of C1 through F2 and the account look-up, with a line of `quantity` of `item`.
-    static void startInvoice(Tfrm_fatura& screen, const QString& item, const QString& quantity)
+    // A new invoice of C1 through F2 and the account look-up, with a line of `quantity` of `item`
+    // (none without an item).
+    static void startInvoice(Tfrm_fatura& screen, const QString& item = {}, const QString& quantity = {})
     {
         onNextModal([](QWidget* w) {
             auto* search = qobject_cast<accounts::Tfrm_firmaadi_ara*>(w);
@@ -174,6 +175,8 @@ protected:
         ASSERT_TRUE(screen.isEditing());
         ASSERT_TRUE(activate(&screen));
         ASSERT_EQ(screen.headerForm()->text(u"CARIKOD"_s), u"C1"_s);
+        if (item.isEmpty())
+            return;
         screen.lineGrid()->view()->setFocus();
         for (const QString& text : {item, quantity}) {
             QTest::keyClicks(focused(), text);
@@ -364,5 +367,55 @@ TEST_F(InvoiceFromWaybillsScreenTest, AnInvoiceNamingAWaybillThroughItsLookUpMov
               1);
     EXPECT_EQ(count(u"STOKHAREKETI"_s, u"STOKHAREKETKODU = ? and ISLEMCINSI = 'FATURA'"_s, {QString::number(moved)}), 0);
     EXPECT_DOUBLE_EQ(remaining(u"B"_s), 9);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+}
+
+TEST_F(InvoiceFromWaybillsScreenTest, TheInvoiceBeingEnteredCollectsTheWaybillsOfItsAccount)
+{
+    ui::ScreenOpener::instance().clear();
+    registerAllScreens();
+    const qint64 first = postedWaybill(u"C1"_s, kSalesWaybill, u"A"_s, 2, 100);
+    const qint64 second = postedWaybill(u"C1"_s, kSalesWaybill, u"B"_s, 1, 50);
+    postedWaybill(u"C2"_s, kSalesWaybill, u"A"_s, 1, 100);
+
+    Tfrm_fatura screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startInvoice(screen);
+    const qint64 key = screen.currentKey();
+    // The invoice must want its waybills first.
+    screen.action(u"Çoklu İrsaliye Faturalaştırma"_s)->trigger();
+    EXPECT_EQ(boxes().texts(), QStringList{collectivetexts::kWaybillChoiceFirst});
+
+    boxes().clear();
+    screen.setHeaderValue(u"IRSALIYEOLUSTUR"_s, u"E"_s);
+    onNextModal([&](QWidget* w) {
+        auto* collect = qobject_cast<CollectiveInvoiceScreen*>(w);
+        ASSERT_TRUE(collect);
+        // The invoice's account, type and number, fixed; its account's two waybills listed.
+        EXPECT_EQ(collect->accountEdit()->text(), u"C1"_s);
+        EXPECT_EQ(collect->numberEdit()->text(), screen.headerForm()->text(u"FATURANO"_s));
+        EXPECT_FALSE(collect->numberEdit()->isEnabled());
+        EXPECT_EQ(listed(*collect), (QList<qint64>{first, second}));
+        select(*collect, {first, second});
+        ASSERT_TRUE(activate(collect));
+        boxes().answerYes();
+        QTest::keyClick(collect, Qt::Key_F5);
+        EXPECT_FALSE(collect->isVisible()) << boxes().texts().join(u'\n').toStdString();
+    });
+    screen.action(u"Çoklu İrsaliye Faturalaştırma"_s)->trigger();
+    ASSERT_TRUE(activate(&screen));
+    // The invoice on the screen is the collected one, still being entered.
+    EXPECT_EQ(screen.currentKey(), key);
+    EXPECT_TRUE(screen.isEditing());
+    EXPECT_EQ(screen.lineGrid()->lineCount(), 2);
+    EXPECT_EQ(screen.headerForm()->text(u"ACIKLAMA"_s), kCollectiveWaybill);
+    EXPECT_EQ(count(u"IRSALIYE"_s, u"FATURANO = ? and ACIKLAMA = 'TOPLU İRSALİYE'"_s, {screen.headerForm()->text(u"FATURANO"_s)}), 2);
+
+    boxes().clear();
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().texts().join(u'\n').toStdString();
+    EXPECT_EQ(count(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and BORC = 295"_s, {key}), 1);
+    EXPECT_EQ(count(u"STOKHAREKETI"_s, u"ISLEMCINSI = 'FATURA'"_s), 0);
     EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
 }
