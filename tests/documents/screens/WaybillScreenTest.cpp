@@ -5,6 +5,7 @@
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "documents/WaybillTypes.h"
 #include "documents/screens/Tfrm_irsaliye.h"
+#include "documents/InvoiceEntry.h"
 #include "foundation/NewDocumentBusyGuard.h"
 #include "app/AllScreens.h"
 #include "ui/ScreenOpener.h"
@@ -393,4 +394,56 @@ TEST_F(WaybillScreenTest, ClosingWithAChangeAsksYesSavesItARefusedSaveStaysOpenN
     EXPECT_EQ(count(u"IRSALIYEHAREKETI"_s, u"IRSALIYEKAYITNO = ? and MIKTAR = 7"_s, {key}), 1);
     EXPECT_EQ(stockRows(key, u"CIKISMIKTAR = 7"_s), 1);
     EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+}
+
+TEST_F(WaybillScreenTest, TheLineCommandsWorkOnTheCurrentItemAndTheViewerOnlyLooks)
+{
+    Tfrm_irsaliye screen(session());
+    ASSERT_TRUE(activate(&screen));
+    // Commands that open screens of other parts carry their keys; record transfer waits for its screen.
+    for (const auto& [caption, key] :
+         {std::pair{u"İrsaliye Hareketleri"_s, QKeySequence(Qt::SHIFT | Qt::Key_F1)},
+          std::pair{u"İrsaliye Hareket Raporları"_s, QKeySequence(Qt::CTRL | Qt::Key_R)},
+          std::pair{u"Stok Kartı Tüm Fıyatlar"_s, QKeySequence(Qt::SHIFT | Qt::Key_F8)},
+          std::pair{u"Stok Resmini Göster"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
+          std::pair{u"Stok Acıklama-Notları"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
+          std::pair{u"Aktarma"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A)}}) {
+        ASSERT_TRUE(screen.action(caption)) << caption.toStdString();
+        EXPECT_EQ(screen.action(caption)->shortcut(), key) << caption.toStdString();
+    }
+    EXPECT_TRUE(screen.action(u"Stok Hareketinden İrsaliye Bul"_s));
+    EXPECT_TRUE(screen.action(u"İrsaliye Raporları"_s));
+    EXPECT_FALSE(screen.action(u"Aktarma"_s)->isEnabled());
+
+    startWaybill(screen);
+    typeLine(screen, u"A"_s, u"2"_s);
+    // "Vade Tarihi Oluştur" (Ctrl+A): the line's due date from the days typed.
+    screen.lineGrid()->moveTo(0, u"MIKTAR"_s, false);
+    boxes().answerText(u"30"_s);
+    QTest::keyClick(&screen, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(boxes().texts(), QStringList{u"Prompt"_s}); // the day count asked for
+    EXPECT_EQ(screen.lineGrid()->line(0).value(u"VADETARIHI"_s).toDateTime().date(), QDate::currentDate().addDays(30));
+    // "Stok Resmini Göster": the item's picture with the desktop's program, refused without one.
+    boxes().clear();
+    QTest::keyClick(&screen, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(boxes().texts(), QStringList{u"Bu Stok Kartının Resmi Yok."_s});
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    const qint64 key = screen.currentKey();
+    screen.close();
+
+    // Opened from a row the waybill wrote: shown, and nothing else.
+    boxes().clear();
+    Tfrm_irsaliye viewer(session(), nullptr, OpenWaybill{.key = key, .viewer = true});
+    ASSERT_TRUE(activate(&viewer));
+    EXPECT_EQ(viewer.currentKey(), key);
+    QTest::keyClick(&viewer, Qt::Key_F2);
+    QTest::keyClick(&viewer, Qt::Key_F4);
+    run(viewer, u"İrsaliyeyi İptal Et"_s);
+    run(viewer, u" Faturalaştır "_s);
+    EXPECT_EQ(boxes().texts(), QStringList(4, invoicetexts::kViewerNoChange));
+    EXPECT_FALSE(viewer.isEditing());
+    EXPECT_EQ(count(u"IRSALIYE"_s), 1);
+    EXPECT_EQ(count(u"IRSALIYE"_s, u"IRSALIYEDURUMU = 'ESKİ İRSALİYE'"_s), 1);
 }
