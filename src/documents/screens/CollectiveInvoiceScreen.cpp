@@ -94,6 +94,8 @@ CollectiveInvoiceScreen::CollectiveInvoiceScreen(Session& session, QWidget* pare
     unlockScreen();
     stateLabel()->hide();
     runGuarded([this] { list(); });
+    // The keyboard starts on the list: the waybills are chosen there.
+    m_list->view()->setFocus();
 }
 
 CollectiveInvoiceScreen::~CollectiveInvoiceScreen() = default;
