@@ -295,6 +295,15 @@ void DocumentItemEntry::lineDueDate(const QDate& today)
         m_screen.editCurrentLine([&](RowValues& line) { setLineDueDays(line, *days, today); });
 }
 
+void DocumentItemEntry::addDueDateCommand(QMenu* popup, const QDate& today)
+{
+    QAction* due = popup->addAction(QStringLiteral("Vade Tarihi Oluştur"));
+    due->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    due->setShortcutContext(Qt::WindowShortcut);
+    m_screen.addAction(due);
+    QObject::connect(due, &QAction::triggered, &m_screen, [this, today] { m_screen.runGuarded([&] { lineDueDate(today); }); });
+}
+
 std::optional<qint64> DocumentItemEntry::findByMovement(const QString& movementKind, const QString& otherKind)
 {
     const std::optional<db::Row> movement = ui::pick(m_screen.session(), &m_screen, stock::FindDocumentByMovement{});

@@ -69,6 +69,8 @@ public:
     void openNotes();
     // "Vade Tarihi Oluştur" (Ctrl+A): the current line's due date from a typed day count.
     void lineDueDate(const QDate& today);
+    // ... as an entry of the line pop-up `popup`, its key working on the whole screen.
+    void addDueDateCommand(QMenu* popup, const QDate& today);
     // "Stok Hakeketinden Fatura Bulma" / "Stok Hareketinden İrsaliye Bul": the stock movement
     // search; the key of the document of `movementKind` ("FATURA", "İRSALİYE") whose movement was
     // chosen, nothing when none was; a movement of another kind is refused with `otherKind`.

@@ -297,11 +297,7 @@ void Tfrm_fatura::buildLinePopup()
     popup->addSeparator();
     QAction* merge = popup->addAction(QStringLiteral("Aynı StokKodlu Ürünlerin Miktarını Topla"));
     connect(merge, &QAction::triggered, this, [this] { runGuarded([this] { mergeLines(); }); });
-    QAction* due = popup->addAction(QStringLiteral("Vade Tarihi Oluştur"));
-    due->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    due->setShortcutContext(Qt::WindowShortcut);
-    addAction(due);
-    connect(due, &QAction::triggered, this, [this] { runGuarded([this] { m_items->lineDueDate(m_today); }); });
+    m_items->addDueDateCommand(popup, m_today);
     popup->addSeparator();
     for (const QString& caption : {QStringLiteral("Malzeme Adı Arama"), QStringLiteral("Malzeme Kodu Arama"), QStringLiteral("Malzeme Arama"),
                                    QStringLiteral("Stok Hareketleri"), QStringLiteral("Carı Tüm Stok Hareketleri"),

@@ -14,6 +14,7 @@
 #include "documents/screens/Tfrm_fatura.h"
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "documents/screens/Tfrm_fatura_ara.h"
+#include "ModalDriver.h"
 #include "support/ScriptedMessages.h"
 #include "ui/DataGrid.h"
 #include "ui/ScreenOpener.h"
@@ -147,19 +148,6 @@ protected:
 
     static QWidget* focused() { return QApplication::focusWidget(); }
 
-    // What the next modal dialog gets done to it once it is up (closed after, if still open).
-    static void onNextModal(std::function<void(QWidget*)> drive)
-    {
-        QTimer::singleShot(0, [drive] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            const QPointer<QWidget> guard(w);
-            drive(w);
-            if (guard && guard->isVisible())
-                guard->close();
-        });
-    }
 
     // A new invoice of C1 through F2 and the account look-up, with a line of `quantity` of `item`
     // (none without an item).
