@@ -16,7 +16,6 @@
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "reporting/ChosenTemplate.h"
-#include "reporting/screens/ReportTemplateLoad.h"
 #include "reporting/screens/Tfrm_freeMainForm.h"
 #include "stock/ItemLookup.h"
 #include "stock/StockDetail.h"
@@ -786,12 +785,9 @@ void Tfrm_fatura::chooseReport()
 {
     if (currentKey() <= 0)
         return;
-    const QString chosen = reporting::chooseReportTemplate(this, session().programFolder());
-    if (chosen.isEmpty())
-        return;
-    reporting::ReportTemplateLoad(this, session(), chosen,
-                                  QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
-                                  {currentKey(), context().companyCode});
+    chooseDocumentReport(this, session(),
+                         QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
+                         {currentKey(), context().companyCode});
 }
 
 void Tfrm_fatura::openAccountSummary()

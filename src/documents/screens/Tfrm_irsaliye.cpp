@@ -14,8 +14,6 @@
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "ledger/Links.h"
-#include "reporting/screens/ReportTemplateLoad.h"
-#include "reporting/screens/Tfrm_freeMainForm.h"
 #include "stock/screens/Open.h"
 #include "ui/ModuleLauncher.h"
 #include "ui/ScreenOpener.h"
@@ -480,14 +478,10 @@ void Tfrm_irsaliye::chooseReport(bool lines)
 {
     if (currentKey() <= 0)
         return;
-    const QString chosen = reporting::chooseReportTemplate(this, session().programFolder());
-    if (chosen.isEmpty())
-        return;
-    reporting::ReportTemplateLoad(this, session(), chosen,
-                                  lines ? QStringLiteral("select * from IRSALIYEHAREKETI where IRSALIYEKAYITNO = ? and SIRKETKODU = ? "
-                                                         "order by KAYITNO")
-                                        : QStringLiteral("select * from IRSALIYE where KAYITNO = ? and SIRKETKODU = ?"),
-                                  {currentKey(), context().companyCode});
+    chooseDocumentReport(this, session(),
+                         lines ? QStringLiteral("select * from IRSALIYEHAREKETI where IRSALIYEKAYITNO = ? and SIRKETKODU = ? order by KAYITNO")
+                               : QStringLiteral("select * from IRSALIYE where KAYITNO = ? and SIRKETKODU = ?"),
+                         {currentKey(), context().companyCode});
 }
 
 LinePricing Tfrm_irsaliye::pricing(bool withAccountDiscount) const
