@@ -105,6 +105,7 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const OpenInvoice& r
     m_accountButton = headerForm()->addButtonBeside(QStringLiteral("CARIKOD"), QStringLiteral("..."));
     m_waybillButton = headerForm()->addButtonBeside(QStringLiteral("IRSALIYEO"), QStringLiteral("..."));
     connect(m_accountButton, &QPushButton::clicked, this, [this] { lookUpAccount(); });
+    m_waybillButton->setObjectName(QStringLiteral("waybillSearch"));
     connect(m_waybillButton, &QPushButton::clicked, this, [this] { runGuarded([this] { lookUpWaybill(); }); });
     if (!ui::screenAvailable(SearchWaybills::module()))
         m_waybillButton->setToolTip(ui::kScreenNotReady);

@@ -3,6 +3,8 @@
 // saves it, the books checked after it; waybills that changed under the list are refused whole.
 // And the invoice screen's "..." beside "İrsaliye No": the waybill it names keeps its goods moved
 // once, whether the invoice is new or a change saved with its posting.
+#include "ModalDriver.h"
+#include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "admin/BookCheck.h"
 #include "app/AllScreens.h"
 #include "documents/CollectiveInvoice.h"
@@ -12,9 +14,7 @@
 #include "documents/WaybillTypes.h"
 #include "documents/screens/CollectiveInvoiceScreen.h"
 #include "documents/screens/Tfrm_fatura.h"
-#include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "documents/screens/Tfrm_fatura_ara.h"
-#include "ModalDriver.h"
 #include "support/ScriptedMessages.h"
 #include "ui/DataGrid.h"
 #include "ui/ScreenOpener.h"
@@ -24,12 +24,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -172,7 +169,7 @@ protected:
         }
     }
 
-    // "..." beside "İrsaliye No" with waybill `key` chosen in the look-up.
+    // "..." beside "İrsaliye No" pressed, waybill `key` chosen in the look-up.
     static void nameWaybill(Tfrm_fatura& screen, qint64 key)
     {
         onNextModal([key](QWidget* w) {
@@ -181,7 +178,10 @@ protected:
             ASSERT_GE(search->grid()->locateValue(u"KAYITNO"_s, key), 0);
             QTest::keyClick(search->grid()->view(), Qt::Key_Return);
         });
-        screen.runGuarded([&] { screen.lookUpWaybill(); });
+        auto* button = screen.findChild<QPushButton*>(u"waybillSearch"_s);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
         ASSERT_TRUE(activate(&screen)); // back from the look-up
     }
 
@@ -266,6 +266,7 @@ TEST_F(InvoiceFromWaybillsScreenTest, TwoWaybillsOfOneAccountBecomeOneInvoiceTha
     EXPECT_EQ(count(u"FATURA"_s, u"KAYITNO = ? and FATURADURUMU = 'ESKİ FATURA'"_s, {key}), 1);
     EXPECT_EQ(count(u"CARI_HAREKET"_s, u"EVRAKKAYITNO = ? and EVRAKCINSI = 'FTR' and BORC = 295"_s, {key}), 1);
     EXPECT_EQ(count(u"STOKHAREKETI"_s, u"ISLEMCINSI = 'FATURA'"_s), 0);
+    EXPECT_EQ(count(u"IRSALIYE"_s, u"EVRAKCINSI = 'FTR'"_s), 0); // no waybill of its own either
     EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
 }
 
