@@ -172,7 +172,7 @@ void CollectiveInvoiceScreen::build()
                         ui::GridColumn::date(QStringLiteral("IRSALIYETARIHI"), QStringLiteral("Irsaliye tarihi")),
                         ui::GridColumn::text(QStringLiteral("CARIKOD"), QStringLiteral("Cari kod")),
                         ui::GridColumn::text(QStringLiteral("CARIUNVAN"), QStringLiteral("Cari unvan")),
-                        ui::GridColumn::text(QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama")),
+                        ui::GridColumn::text(QStringLiteral("ACIKLAMA"), QStringLiteral("Acıklama")),
                         ui::GridColumn::text(QStringLiteral("OZELKOD"), QStringLiteral("Özel Kod")),
                         ui::GridColumn::number(QStringLiteral("GENELTOPLAM"), QStringLiteral("Genel Toplam")).summed()});
     m_list->setFooterVisible(false);
@@ -180,10 +180,10 @@ void CollectiveInvoiceScreen::build()
     m_lines = new ui::DataGrid(db(), split);
     m_lines->setObjectName(QStringLiteral("lines"));
     m_lines->setColumns({ui::GridColumn::text(QStringLiteral("STOKKODU"), QStringLiteral("Stok Kodu")),
-                         ui::GridColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Malzeme Adı")),
+                         ui::GridColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Stok Adı")),
                          ui::GridColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), QStringLiteral("#,##0.##")),
                          ui::GridColumn::text(QStringLiteral("BIRIM"), QStringLiteral("Birim")),
-                         ui::GridColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Birim Fiyat")),
+                         ui::GridColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Fiyat")),
                          ui::GridColumn::number(QStringLiteral("TOPLAMTUTAR"), QStringLiteral("Toplam Tutar")).summed()});
     split->addWidget(m_list);
     split->addWidget(m_lines);

@@ -7,6 +7,7 @@
 #include "documents/screens/Tfrm_irsaliye.h"
 #include "documents/InvoiceEntry.h"
 #include "foundation/NewDocumentBusyGuard.h"
+#include "stock/screens/Open.h"
 #include "app/AllScreens.h"
 #include "ui/ScreenOpener.h"
 #include "support/ScriptedMessages.h"
@@ -431,6 +432,25 @@ TEST_F(WaybillScreenTest, TheLineCommandsWorkOnTheCurrentItemAndTheViewerOnlyLoo
     QTest::keyClick(&screen, Qt::Key_F5);
     ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
     const qint64 key = screen.currentKey();
+
+    // "Stok Hareketinden İrsaliye Bul": the waybill of the stock movement chosen; a movement of
+    // another kind is refused. (The movement search stands in with the movement to choose.)
+    startWaybill(screen);
+    typeLine(screen, u"B"_s, u"1"_s);
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_NE(screen.currentKey(), key);
+    std::optional<db::Row> chosen;
+    ui::ScreenOpener::instance().addPickerFactory(stock::FindDocumentByMovement::module(),
+                                                  [&](Session&, QWidget*, const ui::ScreenRequest&) -> std::any { return chosen; });
+    const QString movement = u"from STOKHAREKETI where STOKHAREKETKODU = ? and ISLEMCINSI = 'İRSALİYE'"_s;
+    chosen = db().read(u"select 'FATURA' as ISLEMCINSI, STOKHAREKETKODU "_s + movement, {QString::number(key)}).front();
+    boxes().clear();
+    run(screen, u"Stok Hareketinden İrsaliye Bul"_s);
+    EXPECT_EQ(boxes().texts(), QStringList{u"Seçilen Stok Hareketi Bir İrsaliyeye Ait Değil."_s});
+    chosen = db().read(u"select * "_s + movement, {QString::number(key)}).front();
+    run(screen, u"Stok Hareketinden İrsaliye Bul"_s);
+    EXPECT_EQ(screen.currentKey(), key);
     screen.close();
 
     // Opened from a row the waybill wrote: shown, and nothing else.
@@ -444,6 +464,6 @@ TEST_F(WaybillScreenTest, TheLineCommandsWorkOnTheCurrentItemAndTheViewerOnlyLoo
     run(viewer, u" Faturalaştır "_s);
     EXPECT_EQ(boxes().texts(), QStringList(4, invoicetexts::kViewerNoChange));
     EXPECT_FALSE(viewer.isEditing());
-    EXPECT_EQ(count(u"IRSALIYE"_s), 1);
-    EXPECT_EQ(count(u"IRSALIYE"_s, u"IRSALIYEDURUMU = 'ESKİ İRSALİYE'"_s), 1);
+    EXPECT_EQ(count(u"IRSALIYE"_s), 2);
+    EXPECT_EQ(count(u"IRSALIYE"_s, u"IRSALIYEDURUMU = 'ESKİ İRSALİYE'"_s), 2);
 }
