@@ -120,6 +120,8 @@ CollectiveResult collectWaybills(db::UnitOfWork& uow, const SignInContext& conte
     // The lines the invoice will have, checked as the invoice checks its lines (the goods moved
     // with the waybills: no stock check).
     std::vector<RowValues> lines = readDocumentLines(uow, company, invoiceTables(), invoiceKey);
+    if (!lines.empty() && invoice.text(QStringLiteral("ACIKLAMA")).trimmed() != kCollectiveWaybill)
+        throw Refusal(collectivetexts::kOwnLines);
     int added = 0;
     if (copyLines) {
         QVariantList lineParams{company};

@@ -35,6 +35,11 @@ inline const QString kOtherAccount = QStringLiteral(
 inline const QString kTypeMismatch = QStringLiteral("%1 Nolu İrsaliyenin Türü (%2) Faturanın Türüne (%3) Uymuyor.");
 inline const QString kLinkFixed = QStringLiteral(
     "Toplu irsaliye faturasının numarası, tarihi ve carisi değiştirilemez: irsaliyeleri faturaya bu bilgilerle bağlıdır.");
+// An invoice of several waybills moves no goods: lines typed into it would never move theirs.
+inline const QString kOwnLines = QStringLiteral(
+    "Faturada Elle Girilmiş Kalemler Var. İrsaliyeler Yalnızca Kalemi Olmayan Yeni Bir Faturaya Aktarılabilir.");
+inline const QString kNoTypedLines =
+    QStringLiteral("Toplu İrsaliye Faturasına Elle Kalem Girilemez; Bu Faturanın Kalemleri Stoktan Düşülmez.");
 inline const QString kNoteFull = QStringLiteral(
     "Faturanın toplu irsaliye açıklamasına bu irsaliye numaraları sığmıyor (en çok 255 harf). Daha az irsaliye seçiniz.");
 } // namespace collectivetexts
@@ -53,7 +58,8 @@ struct CollectiveResult {
 // of work and a constant number of requests. Needs special right 2 of the invoice screen; the
 // invoice must be new ("YENİ FATURA"), with IRSALIYEOLUSTUR "E", a number and an account. Each
 // waybill must be a posted waybill of the waybill screen, of the invoice's account, of the type
-// that goes with the invoice's type, and not yet invoiced. Every check comes before the first
+// that goes with the invoice's type, and not yet invoiced; an invoice not collected into before
+// has no lines of its own (they would never move their goods). Every check comes before the first
 // write. Then: the waybills' lines (with `copyLines`, "Hareketleri Aktarsın mı ?") become lines
 // of the invoice; every waybill gets the invoice's number and date and the explanation "TOPLU
 // İRSALİYE", whatever the header option says (a waybill left unmarked would be invoiced again);

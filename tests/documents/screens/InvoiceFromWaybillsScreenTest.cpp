@@ -399,6 +399,11 @@ TEST_F(InvoiceFromWaybillsScreenTest, TheInvoiceBeingEnteredCollectsTheWaybillsO
     EXPECT_EQ(screen.lineGrid()->lineCount(), 2);
     EXPECT_EQ(screen.headerForm()->text(u"ACIKLAMA"_s), kCollectiveWaybill);
     EXPECT_EQ(count(u"IRSALIYE"_s, u"FATURANO = ? and ACIKLAMA = 'TOPLU İRSALİYE'"_s, {screen.headerForm()->text(u"FATURANO"_s)}), 2);
+    // Its goods moved with the waybills: no line is typed into it.
+    boxes().clear();
+    screen.lineGrid()->appendNewLine();
+    EXPECT_EQ(boxes().texts(), QStringList{collectivetexts::kNoTypedLines});
+    EXPECT_EQ(screen.lineGrid()->lineCount(), 2);
 
     boxes().clear();
     boxes().answerYes();
