@@ -1,6 +1,7 @@
 #include "BenchData.h"
 
 #include "admin/DemoData.h"
+#include "foundation/RowValues.h"
 #include "foundation/schema/SchemaCreate.h"
 
 #include <QCoreApplication>
@@ -93,5 +94,25 @@ Session& LargeDatabase::session()
 
 QString itemCode(int i) { return QStringLiteral("ST%1").arg(i + 1, 5, 10, QLatin1Char('0')); }
 QString accountCode(int i) { return QStringLiteral("M%1").arg(i + 1, 4, 10, QLatin1Char('0')); }
+
+void insertRandomLines(db::UnitOfWork& uow, const QString& table, const QString& linkColumn, qint64 key, int count,
+                       QRandomGenerator& rng)
+{
+    for (int i = 0; i < count; ++i) {
+        RowValues l;
+        l.set(QStringLiteral("KAYITNO"), uow.nextKey(QStringLiteral("AUTOINC") + table));
+        l.set(QStringLiteral("SIRKETKODU"), QStringLiteral("SISTEM"));
+        l.set(linkColumn, key);
+        l.set(QStringLiteral("STOKKODU"), itemCode(int(rng.bounded(LargeDatabase::kItems))));
+        l.set(QStringLiteral("STOKADI"), QStringLiteral("Ürün"));
+        l.set(QStringLiteral("MIKTAR"), 1.0 + rng.bounded(5));
+        l.set(QStringLiteral("TUTAR"), 10.0 + rng.bounded(90));
+        l.set(QStringLiteral("KDVORANI"), 18.0);
+        l.set(QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
+        l.set(QStringLiteral("DOVIZKURU"), 1.0);
+        l.set(QStringLiteral("BIRIMCARPANI"), 1.0);
+        insertRow(uow, table, l);
+    }
+}
 
 } // namespace prg::bench

@@ -3,6 +3,7 @@
 #include "foundation/Session.h"
 #include "foundation/db/Database.h"
 
+#include <QRandomGenerator>
 #include <QString>
 
 #include <memory>
@@ -39,5 +40,11 @@ private:
 // Item and customer codes of the demo books (0-based index).
 QString itemCode(int i);
 QString accountCode(int i);
+
+// `count` lines over random items of the demo books for document `key`, as a document screen
+// stores typed lines: into `table` ("FATURAHAREKETI" / "IRSALIYEHAREKETI", key from the table's
+// generator), linked by `linkColumn` ("FATURAKAYITNO" / "IRSALIYEKAYITNO").
+void insertRandomLines(db::UnitOfWork& uow, const QString& table, const QString& linkColumn, qint64 key, int count,
+                       QRandomGenerator& rng);
 
 } // namespace prg::bench

@@ -33,21 +33,7 @@ qint64 newInvoice(db::Database& db, int lines, QRandomGenerator& rng)
     h.set(QStringLiteral("KDVORANI"), 0.0);
     h.set(QStringLiteral("EVRAKCINSI"), documents::kInvoiceLink);
     insertRow(uow, QStringLiteral("FATURA"), h);
-    for (int i = 0; i < lines; ++i) {
-        RowValues l;
-        l.set(QStringLiteral("KAYITNO"), uow.nextKey(QStringLiteral("AUTOINCFATURAHAREKETI")));
-        l.set(QStringLiteral("SIRKETKODU"), QStringLiteral("SISTEM"));
-        l.set(QStringLiteral("FATURAKAYITNO"), key);
-        l.set(QStringLiteral("STOKKODU"), itemCode(int(rng.bounded(LargeDatabase::kItems))));
-        l.set(QStringLiteral("STOKADI"), QStringLiteral("Ürün"));
-        l.set(QStringLiteral("MIKTAR"), 1.0 + rng.bounded(5));
-        l.set(QStringLiteral("TUTAR"), 10.0 + rng.bounded(90));
-        l.set(QStringLiteral("KDVORANI"), 18.0);
-        l.set(QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
-        l.set(QStringLiteral("DOVIZKURU"), 1.0);
-        l.set(QStringLiteral("BIRIMCARPANI"), 1.0);
-        insertRow(uow, QStringLiteral("FATURAHAREKETI"), l);
-    }
+    insertRandomLines(uow, QStringLiteral("FATURAHAREKETI"), QStringLiteral("FATURAKAYITNO"), key, lines, rng);
     uow.commit();
     return key;
 }

@@ -41,21 +41,7 @@ qint64 newWaybill(db::Database& db, int lines, QRandomGenerator& rng, const QStr
     h.set(QStringLiteral("EVRAKCINSI"), documents::kWaybillLink);
     h.set(QStringLiteral("FATURAOLUSTUR"), QStringLiteral("H"));
     insertRow(uow, QStringLiteral("IRSALIYE"), h);
-    for (int i = 0; i < lines; ++i) {
-        RowValues l;
-        l.set(QStringLiteral("KAYITNO"), uow.nextKey(QStringLiteral("AUTOINCIRSALIYEHAREKETI")));
-        l.set(QStringLiteral("SIRKETKODU"), kCompany);
-        l.set(QStringLiteral("IRSALIYEKAYITNO"), key);
-        l.set(QStringLiteral("STOKKODU"), itemCode(int(rng.bounded(LargeDatabase::kItems))));
-        l.set(QStringLiteral("STOKADI"), QStringLiteral("Ürün"));
-        l.set(QStringLiteral("MIKTAR"), 1.0 + rng.bounded(5));
-        l.set(QStringLiteral("TUTAR"), 10.0 + rng.bounded(90));
-        l.set(QStringLiteral("KDVORANI"), 18.0);
-        l.set(QStringLiteral("PARABIRIMI"), QStringLiteral("TL"));
-        l.set(QStringLiteral("DOVIZKURU"), 1.0);
-        l.set(QStringLiteral("BIRIMCARPANI"), 1.0);
-        insertRow(uow, QStringLiteral("IRSALIYEHAREKETI"), l);
-    }
+    insertRandomLines(uow, QStringLiteral("IRSALIYEHAREKETI"), QStringLiteral("IRSALIYEKAYITNO"), key, lines, rng);
     uow.commit();
     return key;
 }

@@ -1,6 +1,7 @@
 #include "app/AllScreens.h"
 
 #include "accounts/screens/AccountScreens.h"
+#include "documents/screens/CollectiveInvoiceScreen.h"
 #include "documents/screens/Tfrm_fatura.h"
 #include "documents/screens/Tfrm_fatura_ara.h"
 #include "documents/screens/Tfrm_hizlisatis.h"
@@ -16,6 +17,7 @@ void registerAllScreens()
     accounts::registerAccountScreens();
     documents::registerDocumentScreens();
     documents::registerDocumentLookups();
+    documents::registerCollectiveInvoiceScreen();
     quicksale::registerQuickSaleScreen();
     treasury::registerTreasuryScreens();
 }

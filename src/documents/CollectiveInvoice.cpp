@@ -2,6 +2,7 @@
 
 #include "documents/DocumentCalc.h"
 #include "documents/DocumentPosting.h"
+#include "documents/InvoiceEntry.h"
 #include "documents/InvoiceLineEntry.h"
 #include "documents/InvoicePosting.h"
 #include "documents/WaybillPosting.h"
@@ -38,6 +39,16 @@ QString keyCondition(const QString& column, const QList<qint64>& keys, QVariantL
 
 } // namespace
 
+void checkCollectiveTarget(const RowValues& invoice)
+{
+    if (invoice.text(QStringLiteral("IRSALIYEOLUSTUR")) != QLatin1String("E"))
+        throw Refusal(collectivetexts::kWaybillChoiceFirst);
+    if (isBlank(invoice, QStringLiteral("FATURANO")))
+        throw Refusal(collectivetexts::kNumberEmpty);
+    if (isBlank(invoice, QStringLiteral("CARIKOD")))
+        throw Refusal(collectivetexts::kAccountEmpty);
+}
+
 void checkCollectiveLink(const RowValues& stored, const RowValues& edits)
 {
     if (stored.text(QStringLiteral("ACIKLAMA")).trimmed() != kCollectiveWaybill)
@@ -63,12 +74,7 @@ CollectiveResult collectWaybills(db::UnitOfWork& uow, const SignInContext& conte
     RowValues invoice = lockDocument(uow, company, invoiceTables(), invoiceKey);
     if (invoice.text(QStringLiteral("FATURADURUMU")) != kNewInvoice || invoice.text(QStringLiteral("EVRAKCINSI")) != kInvoiceLink)
         throw Refusal(collectivetexts::kOnlyNewInvoice);
-    if (invoice.text(QStringLiteral("IRSALIYEOLUSTUR")) != QLatin1String("E"))
-        throw Refusal(collectivetexts::kWaybillChoiceFirst);
-    if (isBlank(invoice, QStringLiteral("FATURANO")))
-        throw Refusal(collectivetexts::kNumberEmpty);
-    if (isBlank(invoice, QStringLiteral("CARIKOD")))
-        throw Refusal(collectivetexts::kAccountEmpty);
+    checkCollectiveTarget(invoice);
     QList<qint64> keys;
     for (const qint64 k : chosen)
         if (!keys.contains(k))
@@ -114,6 +120,8 @@ CollectiveResult collectWaybills(db::UnitOfWork& uow, const SignInContext& conte
     // The lines the invoice will have, checked as the invoice checks its lines (the goods moved
     // with the waybills: no stock check).
     std::vector<RowValues> lines = readDocumentLines(uow, company, invoiceTables(), invoiceKey);
+    if (!lines.empty() && invoice.text(QStringLiteral("ACIKLAMA")).trimmed() != kCollectiveWaybill)
+        throw Refusal(collectivetexts::kOwnLines);
     int added = 0;
     if (copyLines) {
         QVariantList lineParams{company};
@@ -182,6 +190,40 @@ CollectiveResult collectWaybills(db::UnitOfWork& uow, const SignInContext& conte
     result.header = std::move(invoice);
     result.linesAdded = added;
     result.note = noteText;
+    return result;
+}
+
+CollectiveResult collectIntoNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const ActionFlags& invoiceFlags,
+                                       const DocumentSettings& invoiceSettings, qint64 invoiceKey, const db::Row& accountCard,
+                                       const QString& number, const QDate& date, const QString& waybillType,
+                                       const QList<qint64>& waybillKeys, const QDate& today, bool copyLines)
+{
+    invoiceFlags.requireAll({Action::NewRecord, Action::Special2});
+    if (number.trimmed().isEmpty())
+        throw Refusal(collectivetexts::kNumberEmpty);
+    if (!date.isValid())
+        throw Refusal(waybilltexts::kInvoiceDateEmpty);
+    if (accountCard.text(u"CARIKOD").trimmed().isEmpty())
+        throw Refusal(collectivetexts::kAccountEmpty);
+    if (!waybillTypes().contains(waybillType))
+        throw Refusal(waybilltexts::kInvalidType);
+    if (waybillKeys.isEmpty())
+        throw Refusal(collectivetexts::kNoWaybill);
+
+    // The header as "Yeni" stores it with the account card's values, then the collection's own.
+    // A refusal of the collection below takes the header back with it: nothing is left written.
+    db::Savepoint written(uow);
+    startNewInvoice(uow, context, invoiceSettings, InvoicePreset::fromAccountCard(accountCard, PresetKind::None), today, invoiceKey);
+    RowValues own(QStringLiteral("FATURA"));
+    own.set(QStringLiteral("KAYITNO"), invoiceKey);
+    own.set(QStringLiteral("FATURANO"), number.trimmed());
+    own.set(QStringLiteral("FATURATARIHI"), dayStart(date));
+    own.set(QStringLiteral("FATURATURU"), invoiceTypeFor(waybillType));
+    own.set(QStringLiteral("IRSALIYEOLUSTUR"), QStringLiteral("E"));
+    own.fitTexts(QStringLiteral("FATURA"));
+    updateRow(uow, QStringLiteral("FATURA"), own);
+    CollectiveResult result = collectWaybills(uow, context, invoiceFlags, invoiceSettings, invoiceKey, waybillKeys, today, copyLines);
+    written.release();
     return result;
 }
 

@@ -35,9 +35,18 @@ inline const QString kOtherAccount = QStringLiteral(
 inline const QString kTypeMismatch = QStringLiteral("%1 Nolu İrsaliyenin Türü (%2) Faturanın Türüne (%3) Uymuyor.");
 inline const QString kLinkFixed = QStringLiteral(
     "Toplu irsaliye faturasının numarası, tarihi ve carisi değiştirilemez: irsaliyeleri faturaya bu bilgilerle bağlıdır.");
+// An invoice of several waybills moves no goods: lines typed into it would never move theirs.
+inline const QString kOwnLines = QStringLiteral(
+    "Faturada Elle Girilmiş Kalemler Var. İrsaliyeler Yalnızca Kalemi Olmayan Yeni Bir Faturaya Aktarılabilir.");
+inline const QString kNoTypedLines =
+    QStringLiteral("Toplu İrsaliye Faturasına Elle Kalem Girilemez; Bu Faturanın Kalemleri Stoktan Düşülmez.");
 inline const QString kNoteFull = QStringLiteral(
     "Faturanın toplu irsaliye açıklamasına bu irsaliye numaraları sığmıyor (en çok 255 harf). Daha az irsaliye seçiniz.");
 } // namespace collectivetexts
+
+// What an invoice needs before waybills are collected into it: IRSALIYEOLUSTUR "E", a number
+// and an account (the refusal of the first that is missing).
+void checkCollectiveTarget(const RowValues& invoice);
 
 struct CollectiveResult {
     RowValues header;   // the invoice's header as stored, its totals computed from all its lines
@@ -49,7 +58,8 @@ struct CollectiveResult {
 // of work and a constant number of requests. Needs special right 2 of the invoice screen; the
 // invoice must be new ("YENİ FATURA"), with IRSALIYEOLUSTUR "E", a number and an account. Each
 // waybill must be a posted waybill of the waybill screen, of the invoice's account, of the type
-// that goes with the invoice's type, and not yet invoiced. Every check comes before the first
+// that goes with the invoice's type, and not yet invoiced; an invoice not collected into before
+// has no lines of its own (they would never move their goods). Every check comes before the first
 // write. Then: the waybills' lines (with `copyLines`, "Hareketleri Aktarsın mı ?") become lines
 // of the invoice; every waybill gets the invoice's number and date and the explanation "TOPLU
 // İRSALİYE", whatever the header option says (a waybill left unmarked would be invoiced again);
@@ -58,6 +68,17 @@ struct CollectiveResult {
 CollectiveResult collectWaybills(db::UnitOfWork& uow, const SignInContext& context, const ActionFlags& invoiceFlags,
                                  const DocumentSettings& invoiceSettings, qint64 invoiceKey, const QList<qint64>& waybillKeys,
                                  const QDate& today, bool copyLines = true);
+
+// The same into an invoice the collection makes itself: a new invoice ("YENİ FATURA", as "Yeni"
+// on the invoice screen stores it, with key `invoiceKey` that its entry took) of the account
+// `accountCard` (a FIRMALAR row), numbered `number` on `date`, of the invoice type that goes with
+// `waybillType`, IRSALIYEOLUSTUR "E"; then collectWaybills into it. Needs the invoice screen's
+// new-record right and special right 2. Every refusal comes before the first write; the caller's
+// unit of work holds it all. The invoice is saved (posted) on the invoice screen.
+CollectiveResult collectIntoNewInvoice(db::UnitOfWork& uow, const SignInContext& context, const ActionFlags& invoiceFlags,
+                                       const DocumentSettings& invoiceSettings, qint64 invoiceKey, const db::Row& accountCard,
+                                       const QString& number, const QDate& date, const QString& waybillType,
+                                       const QList<qint64>& waybillKeys, const QDate& today, bool copyLines = true);
 
 // A new invoice of several waybills abandoned, or such an invoice cancelled: its waybills no
 // longer carry its number, date and explanation, so that they can be invoiced again.

@@ -1,5 +1,6 @@
 #include "documents/InvoiceLineEntry.h"
 
+#include "documents/CollectiveInvoice.h"
 #include "documents/DocumentPosting.h"
 #include "documents/InvoiceTypes.h"
 #include "documents/WaybillTypes.h"
@@ -177,6 +178,8 @@ void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType
 RowValues newLineValues(const RowValues& header, const AccountTerms& account, const DocumentSettings& settings,
                         const SignInContext& context, const QDate& today, const DocumentTables& tables)
 {
+    if (tables.source == invoiceTables().source && header.text(QStringLiteral("ACIKLAMA")).trimmed() == kCollectiveWaybill)
+        throw Refusal(collectivetexts::kNoTypedLines);
     RowValues line;
     line.set(QStringLiteral("SIRKETKODU"), context.companyCode);
     line.set(tables.lineNumber, header.value(tables.number));

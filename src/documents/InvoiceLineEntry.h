@@ -77,6 +77,8 @@ void checkLineLimit(const DocumentSettings& settings, const QString& invoiceType
 // and today; the header's general discount and VAT rate; zero second discount, multipliers and
 // special total; rates 1; due dates today; due days from the account; GUNVADEORANI from
 // parameter 57. No key yet: storeLine takes it from the generator when the line is first stored.
+// An invoice of several waybills ("TOPLU İRSALİYE") takes no typed line (collectivetexts::kNoTypedLines):
+// its lines never move goods.
 RowValues newLineValues(const RowValues& header, const AccountTerms& account, const DocumentSettings& settings,
                         const SignInContext& context, const QDate& today, const DocumentTables& tables = invoiceTables());
 

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountBalance.h"
 #include "documents/DocumentCalc.h"
+#include "documents/DocumentSave.h"
 #include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
 #include "foundation/Numbers.h"
@@ -11,16 +12,9 @@ namespace prg::documents {
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Fatura bulunamadı.");
 const QString kCardNeedsBank =
     QStringLiteral("Kredi kartı ile ödenen fatura için önce Banka Arama ile bir banka hesabı seçmelisiniz.");
 const QString kCancelledNoChange = QStringLiteral("Fatura İPTAL edilmiş. Değişiklik Yapamassınız ");
-
-QString currencyOf(const RowValues& header)
-{
-    const QString c = header.text(QStringLiteral("DOVIZPARABIRIMI")).trimmed();
-    return c.isEmpty() ? QStringLiteral("TL") : c;
-}
 
 // The summary the save asks about (or, finishing a change, shows), line by line, each followed
 // by an empty line.
@@ -44,15 +38,6 @@ QString summaryText(const RowValues& h, bool perCurrencyDiffers, bool withQuesti
     return lines.join(QLatin1Char('\n'));
 }
 
-// A short read-only unit of work for the reads between two questions.
-template<typename F>
-auto reading(db::Database& db, F&& f)
-{
-    db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
-    return f(uow);
-}
-
-qint64 keyOf(const RowValues& header) { return header.value(QStringLiteral("KAYITNO")).toLongLong(); }
 
 bool waybillQuestionApplies(const RowValues& header)
 {
@@ -99,29 +84,15 @@ std::optional<SaveAnswers> InvoiceSave::ask(const RowValues& header, SaveState& 
     const QString& company = m_context.companyCode;
     const qint64 key = keyOf(header);
 
-    // 1-2. The right, the type and payment kind, the editing state.
-    m_flags.require(state.finishingChange ? Action::Change : Action::Save);
-    const QString type = header.text(QStringLiteral("FATURATURU"));
+    // 1-2. The right, the type and payment kind, the editing state, the stored state; and for
+    // 3. the summary, the per-currency remark: the first currency total of the lines as they
+    // stand against the grand total, as the posting will compare them.
     const QString kind = header.text(QStringLiteral("ACIKKAPALI"));
-    if (!invoiceTypes().contains(type))
-        throw Refusal(savetexts::kInvalidType);
-    if (!paymentKinds().contains(kind))
-        throw Refusal(savetexts::kInvalidPaymentKind);
-    if (!state.editing)
-        throw Refusal(savetexts::kLocked);
-
-    // 3. The summary. The per-currency remark compares the first currency total of the lines as
-    // they stand with the grand total, as the posting will.
-    QString storedState;
     bool perCurrencyDiffers = false;
-    reading(m_db, [&](db::UnitOfWork& uow) {
-        const std::optional<db::Row> stored = uow.first(
-            QStringLiteral("select FATURADURUMU from FATURA where KAYITNO = ? and SIRKETKODU = ?"), {key, company});
-        if (!stored)
-            throw Refusal(kNotFound);
-        storedState = stored->text(u"FATURADURUMU");
-        if (storedState == kCancelled)
-            throw Refusal(kCancelledNoChange);
+    const SaveStartRules rules{invoiceTypes(), paymentKinds(), savetexts::kInvalidType, savetexts::kInvalidPaymentKind,
+                               savetexts::kLocked, kCancelledNoChange};
+    const QString storedState = startSave(m_db, company, m_flags, invoiceTables(), rules, header, state.finishingChange, state.editing,
+                                          [&](db::UnitOfWork& uow) {
         if (m_settings.perCurrency) {
             const std::vector<CurrencyTotal> totals = currencyTotals(state.lines ? *state.lines : readInvoiceLines(uow, company, key));
             perCurrencyDiffers = !totals.empty() && roundMoney(totals.front().currencyTotal) !=

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentCalc.h"
 #include "documents/DocumentPosting.h"
+#include "documents/DocumentSave.h"
 #include "documents/WaybillTypes.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
@@ -9,22 +10,6 @@
 namespace prg::documents {
 
 namespace {
-
-qint64 keyOf(const RowValues& header) { return header.value(QStringLiteral("KAYITNO")).toLongLong(); }
-
-QString currencyOf(const RowValues& header)
-{
-    const QString c = header.text(QStringLiteral("DOVIZPARABIRIMI")).trimmed();
-    return c.isEmpty() ? QStringLiteral("TL") : c;
-}
-
-// A short read-only unit of work for the reads between two questions.
-template<typename F>
-auto reading(db::Database& db, F&& f)
-{
-    db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);
-    return f(uow);
-}
 
 bool invoiceQuestionApplies(const RowValues& header)
 {
@@ -103,25 +88,12 @@ std::optional<WaybillSaveAnswers> WaybillSave::ask(const RowValues& header, Wayb
     const QString& company = m_context.companyCode;
     const qint64 key = keyOf(header);
 
-    // 1. The right, the type and payment kind, the editing state.
-    m_flags.require(state.finishingChange ? Action::Change : Action::Save);
-    if (!waybillTypes().contains(header.text(QStringLiteral("IRSALIYETURU"))))
-        throw Refusal(waybilltexts::kInvalidType);
-    if (!waybillPaymentKinds().contains(header.text(QStringLiteral("ACIKKAPALI"))))
-        throw Refusal(waybilltexts::kInvalidPaymentKind);
-    if (!state.editing)
-        throw Refusal(waybilltexts::kLocked);
-
-    // 2. Lines, as the screen holds them or as stored.
-    QString storedState;
-    reading(m_db, [&](db::UnitOfWork& uow) {
-        const std::optional<db::Row> stored = uow.first(
-            QStringLiteral("select IRSALIYEDURUMU from IRSALIYE where KAYITNO = ? and SIRKETKODU = ?"), {key, company});
-        if (!stored)
-            throw Refusal(waybillTables().notFound);
-        storedState = stored->text(u"IRSALIYEDURUMU");
-        if (storedState == kCancelled)
-            throw Refusal(waybilltexts::kCancelledNoChange);
+    // 1. The right, the type and payment kind, the editing state, the stored state; 2. lines, as
+    // the screen holds them or as stored.
+    const SaveStartRules rules{waybillTypes(), waybillPaymentKinds(), waybilltexts::kInvalidType, waybilltexts::kInvalidPaymentKind,
+                               waybilltexts::kLocked, waybilltexts::kCancelledNoChange};
+    const QString storedState = startSave(m_db, company, m_flags, waybillTables(), rules, header, state.finishingChange, state.editing,
+                                          [&](db::UnitOfWork& uow) {
         const bool hasLines = state.lines ? !state.lines->empty()
                                           : uow.first(QStringLiteral("select first 1 1 from IRSALIYEHAREKETI "
                                                                      "where IRSALIYEKAYITNO = ? and SIRKETKODU = ?"),

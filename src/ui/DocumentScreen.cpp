@@ -973,10 +973,16 @@ bool DocumentScreen::leaveForClose()
 {
     if (!isEditing() || m_key <= 0)
         return true;
-    if (m_draft)
+    if (m_draft) {
         // A change not saved yet is saved as the second "Değiştir" saves it, with its rights; a
-        // refusal keeps the screen open ("İptal" drops the change).
+        // refusal keeps the screen open ("İptal" drops the change). A kind that asks first drops
+        // the change on No: the document stays as stored.
+        if (!m_kind.texts.changedQuestion.isEmpty() && !messages().ask(m_kind.texts.changedQuestion)) {
+            showDocument(m_key);
+            return true;
+        }
         return saveDocument(true, true);
+    }
     if (!isOwn(m_key) || !documentExists(m_key)) {
         // Never another user's document; and a document that is gone keeps nobody here.
         lockScreen();

@@ -32,6 +32,9 @@ struct DocumentTexts {
     QString abandonQuestion;       // "İptal" on a new document
     QString deleteQuestion;        // "Sil" on a new document
     QString notSavedQuestion;      // closing a new document
+    // Closing with a change of a saved document not saved yet: Yes saves it, No drops it. Empty:
+    // the change is saved without a question.
+    QString changedQuestion;
     QString savedCancelHint;       // "İptal" and "Sil" on a saved document: how it is voided instead
     QString saveFirst;             // "Değiştir" on a new document
     QString lockedText;            // a line offered to a locked document
@@ -306,6 +309,9 @@ protected:
 
     // Deletes lines: stored ones of a new document in the database, a change's in memory.
     void deleteLines(const QList<int>& rows);
+    // Continues a new document nobody enters any more (left behind, or made by another screen
+    // for this one): its entry taken over, shown for editing. Refusal when another program holds it.
+    void continueDocument(qint64 key);
 
 private:
     void build();
@@ -321,7 +327,6 @@ private:
     bool abandonOwn(bool closing);
     void storeHeader(db::UnitOfWork& uow, const RowValues& computed);
     void offerLeftBehind();
-    void continueDocument(qint64 key);
     void discardDocument(qint64 key, bool ask);
     std::optional<RowValues> newLine();
     void cellEdited(int row, const QString& column);

@@ -54,6 +54,14 @@ void enableWhenRegistered(ScreenCommand& command, const QString& module)
         command.unavailable(kScreenNotReady);
 }
 
+ScreenCommand& addOpeningCommand(ModuleScreen& screen, const QString& caption, const QKeySequence& key, const QStringList& menu,
+                                 const QString& module, std::function<void()> run)
+{
+    ScreenCommand& command = screen.addCommand(caption, key).menu(menu).run(std::move(run));
+    enableWhenRegistered(command, module);
+    return command;
+}
+
 LookupChoice chooseWithLookup(Session& session, QWidget* parent, const ScreenRequest& request)
 {
     const std::unique_ptr<QDialog> screen = ScreenOpener::instance().create(session, parent, request);

@@ -26,7 +26,9 @@
 #include "foundation/db/Row.h"
 #include "ui/ScreenOpener.h"
 
+#include <QKeySequence>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -35,6 +37,7 @@ class QWidget;
 
 namespace prg::ui {
 
+class ModuleScreen;
 class ScreenCommand;
 
 // Whether an opening checks the entry right of the module it opens first.
@@ -78,6 +81,11 @@ void enableWhenRegistered(ScreenCommand& command)
 {
     enableWhenRegistered(command, R::module());
 }
+
+// A screen's command that opens another module's screen: added to `screen` under `menu` with
+// `run` as its handler, and shown disabled while no screen is registered for `module`.
+ScreenCommand& addOpeningCommand(ModuleScreen& screen, const QString& caption, const QKeySequence& key, const QStringList& menu,
+                                 const QString& module, std::function<void()> run);
 
 // What a look-up opened by module name handed back.
 struct LookupChoice {

@@ -157,8 +157,13 @@ TEST_F(CollectiveInvoiceTest, RefusalsWriteNothing)
     const qint64 invoiceKey = newInvoice();
     const qint64 noWaybillChoice = newInvoice(kSalesInvoice, QStringLiteral("H"));
     const qint64 posted = newInvoice();
+    const qint64 withOwnLine = newInvoice();
     inUnit([&](db::UnitOfWork& uow) {
         uow.execute(QStringLiteral("update FATURA set FATURADURUMU = 'ESKİ FATURA' where KAYITNO = ?"), {posted});
+        uow.execute(QStringLiteral("insert into FATURAHAREKETI (KAYITNO, SIRKETKODU, FATURAKAYITNO, STOKKODU, MIKTAR, TUTAR, KDVORANI, "
+                                   "PARABIRIMI, DOVIZKURU, BIRIMCARPANI) values (gen_id(AUTOINCFATURAHAREKETI, 1), ?, ?, 'B', 1, 10, 18, "
+                                   "'TL', 1, 1)"),
+                    {test::kCompany, withOwnLine});
     });
 
     struct Case {
@@ -175,6 +180,7 @@ TEST_F(CollectiveInvoiceTest, RefusalsWriteNothing)
         {"an unsaved waybill after a good one", invoiceKey, {good, unposted}, collectivetexts::kNotPosted.arg(no.arg(unposted))},
         {"an invoiced waybill", invoiceKey, {good, invoiced}, collectivetexts::kAlreadyInvoiced.arg(no.arg(invoiced))},
         {"another account's waybill", invoiceKey, {good, otherAccount}, collectivetexts::kOtherAccount.arg(no.arg(otherAccount))},
+        {"an invoice with a line typed into it, whose goods would never move", withOwnLine, {good}, collectivetexts::kOwnLines},
         {"a purchase waybill into a sales invoice", invoiceKey, {purchase},
          collectivetexts::kTypeMismatch.arg(no.arg(purchase), kPurchaseWaybill, kSalesInvoice)},
     };

@@ -2,9 +2,8 @@
 
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceLineEntry.h"
+#include "documents/screens/DocumentPrintCommands.h"
 #include "foundation/Numbers.h"
-#include "reporting/screens/ReportTemplateLoad.h"
-#include "reporting/screens/Tfrm_freeMainForm.h"
 #include "ui/DocumentScreen.h"
 #include "ui/LineGrid.h"
 
@@ -31,12 +30,9 @@ void chooseInvoiceReport(ui::DocumentScreen& screen)
 {
     if (screen.currentKey() <= 0)
         return;
-    const QString chosen = reporting::chooseReportTemplate(&screen, screen.session().programFolder());
-    if (chosen.isEmpty())
-        return;
-    reporting::ReportTemplateLoad(&screen, screen.session(), chosen,
-                                  QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
-                                  {screen.currentKey(), screen.context().companyCode});
+    chooseDocumentReport(&screen, screen.session(),
+                         QStringLiteral("select * from FATURAHAREKETI where FATURAKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
+                         {screen.currentKey(), screen.context().companyCode});
 }
 
 bool editDocumentLines(ui::DocumentScreen& screen, const LineEdit& change, const DocumentSettings& settings, const QDate& today,

@@ -1,14 +1,18 @@
 #include "documents/screens/DocumentItemEntry.h"
 
 #include "documents/InvoiceSave.h"
+#include "admin/screens/Open.h"
+#include "foundation/DesktopOpener.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
 #include "stock/DocumentLineSink.h"
+#include "stock/StockPicture.h"
 #include "stock/screens/Open.h"
 #include "ui/ModuleLauncher.h"
 #include "ui/ScreenOpener.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QTableView>
 
@@ -230,12 +234,6 @@ void DocumentItemEntry::openStockDetail(int which)
     m_screen.refreshLineCount();
 }
 
-void DocumentItemEntry::openItemPrices()
-{
-    if (const QString item = currentItem(); !item.isEmpty())
-        ui::openScreen(m_screen.session(), &m_screen, stock::OpenItemPrices{item}, ui::EntryRight::Unchecked);
-}
-
 void DocumentItemEntry::reprice()
 {
     const QString level = m_setup.pricing(true).priceLevel;
@@ -296,6 +294,74 @@ void DocumentItemEntry::setPrice(int index)
     const double price = m_menuPrices.at(static_cast<size_t>(index));
     m_screen.editCurrentLine([price](RowValues& line) { line.set(QStringLiteral("TUTAR"), price); });
     m_menuPrices.clear();
+}
+
+// ---------------------------------------------------------------- the current line's item
+
+void DocumentItemEntry::addItemCommands(const QStringList& menu, const QString& pricesCaption)
+{
+    ui::addOpeningCommand(m_screen, pricesCaption, QKeySequence(Qt::SHIFT | Qt::Key_F8), menu, stock::OpenItemPrices::module(), [this] {
+        openPrices();
+    }).guard(Action::Special1);
+    m_screen.addCommand(QStringLiteral("Stok Resmini Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)).menu(menu).run([this] {
+        showPicture();
+    });
+    ui::addOpeningCommand(m_screen, QStringLiteral("Stok Acıklama-Notları"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), menu,
+                          admin::OpenNotes::module(), [this] { openNotes(); });
+}
+
+void DocumentItemEntry::showPicture()
+{
+    const QString code = currentItem();
+    if (code.isEmpty())
+        return;
+    const QString path = stock::stockPicturePath(m_screen.session().programFolder(), code);
+    if (path.isEmpty() || !QFile::exists(path))
+        throw Refusal(QStringLiteral("Bu Stok Kartının Resmi Yok."));
+    if (!DesktopOpener::instance().open(path))
+        throw Refusal(QStringLiteral("Dosya açılamadı: %1").arg(path));
+}
+
+void DocumentItemEntry::openPrices()
+{
+    if (const QString code = currentItem(); !code.isEmpty())
+        ui::openScreen(m_screen.session(), &m_screen, stock::OpenItemPrices{code}, ui::EntryRight::Unchecked);
+}
+
+void DocumentItemEntry::openNotes()
+{
+    if (const QString code = currentItem(); !code.isEmpty())
+        ui::openScreen(m_screen.session(), &m_screen, admin::OpenNotes{.kind = QStringLiteral("Stok"), .code = code},
+                       ui::EntryRight::Unchecked);
+}
+
+void DocumentItemEntry::lineDueDate(const QDate& today)
+{
+    if (!m_screen.isEditing() || m_screen.lineGrid()->currentRow() < 0)
+        return;
+    const std::optional<QString> days =
+        m_screen.messages().prompt(QStringLiteral("Vade Gün Sayısı "), QStringLiteral("Prompt"), QStringLiteral("0"));
+    if (days)
+        m_screen.editCurrentLine([&](RowValues& line) { setLineDueDays(line, *days, today); });
+}
+
+void DocumentItemEntry::addDueDateCommand(QMenu* popup, const QDate& today)
+{
+    QAction* due = popup->addAction(QStringLiteral("Vade Tarihi Oluştur"));
+    due->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    due->setShortcutContext(Qt::WindowShortcut);
+    m_screen.addAction(due);
+    QObject::connect(due, &QAction::triggered, &m_screen, [this, today] { m_screen.runGuarded([&] { lineDueDate(today); }); });
+}
+
+std::optional<qint64> DocumentItemEntry::findByMovement(const QString& movementKind, const QString& otherKind)
+{
+    const std::optional<db::Row> movement = ui::pick(m_screen.session(), &m_screen, stock::FindDocumentByMovement{});
+    if (!movement)
+        return std::nullopt;
+    if (movement->text(u"ISLEMCINSI") != movementKind)
+        throw Refusal(otherKind);
+    return movement->text(u"STOKHAREKETKODU").toLongLong();
 }
 
 } // namespace prg::documents

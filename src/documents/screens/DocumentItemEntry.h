@@ -4,7 +4,10 @@
 #include "documents/InvoiceLineEntry.h"
 #include "ui/DocumentScreen.h"
 
+#include <QDate>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -57,14 +60,31 @@ public:
     // Shift+1 .. Shift+5); choosing one prices the current line.
     void addPricesMenu(QMenu* popup);
 
-    // The current line's item code ("" when none).
-    QString currentItem() const;
     // "Stok Hareketleri" (0), "Carı Tüm Stok Hareketleri" (1), "Stok Cari Hareketleri" (2): the
     // stock detail of the current line's item, of the document's account, or of both (an empty
     // account refused); the lines it sends pass through the document's sink.
     void openStockDetail(int which);
-    // "Stok Kartının Tüm Fiyatları": the prices of the current line's item.
-    void openItemPrices();
+
+    // ---- the current line's item, as the invoice and waybill menus offer it
+    // The item's menu commands under `menu`: the prices (`pricesCaption`, Shift+F8, special
+    // right 1), "Stok Resmini Göster" (Ctrl+Alt+R) and "Stok Acıklama-Notları" (Ctrl+Alt+N).
+    void addItemCommands(const QStringList& menu, const QString& pricesCaption);
+    // The current line's item code (empty without a line).
+    QString currentItem() const;
+    // "Stok Resmini Göster": the item's picture with the desktop's program; refused without one.
+    void showPicture();
+    // The item's prices ("Stok Kartının Tüm Fiyatları" / "Stok Kartı Tüm Fıyatlar"), through the opener.
+    void openPrices();
+    // "Stok Acıklama-Notları": the item's notes, through the opener.
+    void openNotes();
+    // "Vade Tarihi Oluştur" (Ctrl+A): the current line's due date from a typed day count.
+    void lineDueDate(const QDate& today);
+    // ... as an entry of the line pop-up `popup`, its key working on the whole screen.
+    void addDueDateCommand(QMenu* popup, const QDate& today);
+    // "Stok Hakeketinden Fatura Bulma" / "Stok Hareketinden İrsaliye Bul": the stock movement
+    // search; the key of the document of `movementKind` ("FATURA", "İRSALİYE") whose movement was
+    // chosen, nothing when none was; a movement of another kind is refused with `otherKind`.
+    std::optional<qint64> findByMovement(const QString& movementKind, const QString& otherKind);
 
 private:
     void fill(int row, const db::Row& item, bool fromSearch);

@@ -6,6 +6,7 @@
 #include "reporting/Report.h"
 #include "reporting/ReportError.h"
 #include "reporting/screens/ReportTemplateLoad.h"
+#include "reporting/screens/Tfrm_freeMainForm.h"
 
 #include <QFileInfo>
 
@@ -42,6 +43,13 @@ bool printDocument(QWidget* parent, const Session& session, const ActionFlags& f
     }
     reporting::showReportPreview(parent, std::move(*doc));
     return true;
+}
+
+void chooseDocumentReport(QWidget* parent, const Session& session, const QString& sql, const QVariantList& params)
+{
+    const QString chosen = reporting::chooseReportTemplate(parent, session.programFolder());
+    if (!chosen.isEmpty())
+        reporting::ReportTemplateLoad(parent, session, chosen, sql, params);
 }
 
 } // namespace prg::documents

@@ -4,6 +4,8 @@
 #include "foundation/ActionFlags.h"
 #include "foundation/Messages.h"
 
+#include <QVariantList>
+
 class QWidget;
 
 namespace prg {
@@ -24,5 +26,10 @@ namespace prg::documents {
 // `messages`. Returns whether the preview was shown.
 bool printDocument(QWidget* parent, const Session& session, const ActionFlags& flags, Messages& messages,
                    const DocumentPrintKind& kind, qint64 key, const PrintRequest& request);
+
+// "Raporlama", "Rapor" and the document's own report commands: the report template the user
+// chooses, filled from `sql` with `params` (the document's lines or its header) and shown;
+// nothing when no template is chosen.
+void chooseDocumentReport(QWidget* parent, const Session& session, const QString& sql, const QVariantList& params);
 
 } // namespace prg::documents

@@ -14,6 +14,9 @@ struct OpenInvoice {
     qint64 key = 0;           // the invoice to open on (KAYITNO)
     bool viewer = false;      // opened from a row the invoice wrote: no new invoice, change or cancel
     bool startNew = false;    // start a new invoice at once
+    // With `key`: a new invoice another screen made ("coklu irsaliye faturalastirma") is
+    // continued here, its entry taken over, to be saved or abandoned.
+    bool continueNew = false;
     QString account;          // CARIKOD of the calling screen's account
     bool accountRows = false; // the account's invoices
     InvoicePreset preset;     // a preset kind, the account card's values and a stock code
@@ -69,9 +72,18 @@ struct OpenInvoiceLineReport {
     static QString module() { return QStringLiteral("fatura hareket raporu"); }
 };
 
-// "coklu irsaliye faturalastirma": several waybills into one invoice.
+// "irsaliye hareket raporu": the waybill line reports.
+struct OpenWaybillLineReport {
+    static QString module() { return QStringLiteral("irsaliye hareket raporu"); }
+};
+
+// "coklu irsaliye faturalastirma": several waybills of one account into one invoice. With
+// `invoiceKey` (the invoice screen's new invoice being entered) they go into that invoice;
+// without it the screen makes a new invoice for them and opens it on the invoice screen.
 struct OpenWaybillsToInvoice {
     static QString module() { return QStringLiteral("coklu irsaliye faturalastirma"); }
+    qint64 invoiceKey = 0;
+    QString account; // CARIKOD shown first when no invoice is given
 };
 
 // "aktarma": a document's transfer.

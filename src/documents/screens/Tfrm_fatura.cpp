@@ -3,6 +3,7 @@
 #include "accounts/AccountCard.h"
 #include "accounts/screens/Open.h"
 #include "admin/screens/Open.h"
+#include "documents/CollectiveInvoice.h"
 #include "documents/DocumentCalc.h"
 #include "documents/InvoiceSms.h"
 #include "documents/InvoiceTypes.h"
@@ -50,7 +51,9 @@ const QString kMarkPostedQuestion = QStringLiteral(
 // The invoice's waybill is written again from the changed invoice when the change is saved.
 const QString kWaybillRewritten = QStringLiteral(
     "ÖNEMLİ HATIRLATMA : Bu Faturanın Bir  İRSALİYESİ  VAR . Değişiklik Kaydedildiğinde İRSALİYE de Faturadan Yeniden Oluşturulur.");
-const QString kNoPicture = QStringLiteral("Bu Stok Kartının Resmi Yok.");
+// The waybill named beside "İrsaliye No" goes with the invoice's account.
+const QString kWaybillOfOtherAccount =
+    QStringLiteral("Seçilen İrsaliye Başka Bir Cariye Ait. Faturaya Yalnızca Faturanın Carisinin İrsaliyesi Yazılabilir.");
 
 // Grid columns that invoice parameters hide together.
 const QStringList kPurchaseColumns{QStringLiteral("ALISISKONTOOARANI"), QStringLiteral("ALISBIRIMFIYATI"),
@@ -102,7 +105,10 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const OpenInvoice& r
     m_accountButton = headerForm()->addButtonBeside(QStringLiteral("CARIKOD"), QStringLiteral("..."));
     m_waybillButton = headerForm()->addButtonBeside(QStringLiteral("IRSALIYEO"), QStringLiteral("..."));
     connect(m_accountButton, &QPushButton::clicked, this, [this] { lookUpAccount(); });
-    m_waybillButton->setToolTip(ui::kScreenNotReady);
+    m_waybillButton->setObjectName(QStringLiteral("waybillSearch"));
+    connect(m_waybillButton, &QPushButton::clicked, this, [this] { runGuarded([this] { lookUpWaybill(); }); });
+    if (!ui::screenAvailable(SearchWaybills::module()))
+        m_waybillButton->setToolTip(ui::kScreenNotReady);
     m_averageDue = addDetailsLabel(QStringLiteral("averageDue"));
     m_dueDays = addDetailsLabel(QStringLiteral("dueDays"));
     m_vatOnGross = addDetailsCheck(QStringLiteral("%100 İsk Yapılınca Tutardan KDv Hesapla"), QStringLiteral("vatOnGross"));
@@ -129,7 +135,7 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const OpenInvoice& r
     resize(1280, 860);
     connect(this, &ModuleScreen::stateChanged, this, [this](bool editing) {
         m_accountButton->setEnabled(editing);
-        m_waybillButton->setEnabled(false); // the waybill search comes with a later part of the program
+        m_waybillButton->setEnabled(editing && ui::screenAvailable(SearchWaybills::module()));
         if (m_preset.kind != PresetKind::None)
             headerForm()->editor(QStringLiteral("FATURATURU"))->setEnabled(false);
         m_priceLevel = editing ? priceLevelForType(headerForm()->text(QStringLiteral("FATURATURU"))) : kSalesPriceLevel;
@@ -137,7 +143,12 @@ Tfrm_fatura::Tfrm_fatura(Session& session, QWidget* parent, const OpenInvoice& r
 
     const qint64 key = request.key;
     m_opensOnKey = key > 0;
-    if (m_opensOnKey) {
+    if (m_opensOnKey && request.continueNew && !m_viewer) {
+        // A new invoice another screen made for this one: entered here from now on.
+        if (runGuarded([&] { continueDocument(key); }) != CommandResult::Done)
+            showDocument(key);
+        relist();
+    } else if (m_opensOnKey) {
         showDocument(key);
         relist();
     } else if (!m_startNew) {
@@ -155,14 +166,9 @@ void Tfrm_fatura::buildCommands()
     const QStringList stockMenu{QStringLiteral("Stok")};
     const QStringList operations{QStringLiteral("İşlemler")};
     const QStringList printing{QStringLiteral("Yazdır")};
-    const auto later = [this](const QString& caption, const QKeySequence& key, const QStringList& menu, const QString& module,
-                              const std::function<void()>& run) -> ui::ScreenCommand& {
-        ui::ScreenCommand& c = addCommand(caption, key).menu(menu).run(run);
-        ui::enableWhenRegistered(c, module);
-        return c;
-    };
 
-    later(QStringLiteral("Fatura Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), search, SearchInvoices::module(), [this] {
+    ui::addOpeningCommand(
+        *this, QStringLiteral("Fatura Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), search, SearchInvoices::module(), [this] {
         // The chosen invoice becomes the screen's current one.
         const ui::LookupChoice c = ui::chooseWithLookup(session(), this, SearchInvoices{m_settings.documentSearchField});
         if (c.chosen())
@@ -190,15 +196,7 @@ void Tfrm_fatura::buildCommands()
                                                    {QStringLiteral("Stok Cari Hareketleri"), Qt::Key_F9}};
     for (int i = 0; i < 3; ++i)
         addCommand(details[i].first, details[i].second).menu(stockMenu).guard(Action::Special1).run([this, i] { m_items->openStockDetail(i); });
-    later(QStringLiteral("Stok Kartının Tüm Fiyatları"), QKeySequence(Qt::SHIFT | Qt::Key_F8), stockMenu, stock::OpenItemPrices::module(),
-          [this] { m_items->openItemPrices(); }).guard(Action::Special1);
-    addCommand(QStringLiteral("Stok Resmini Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)).menu(stockMenu).run([this] {
-        showItemPicture();
-    });
-    later(QStringLiteral("Stok Acıklama-Notları"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), stockMenu, admin::OpenNotes::module(), [this] {
-        if (!currentItem().isEmpty())
-            ui::openScreen(session(), this, admin::OpenNotes{.kind = QStringLiteral("Stok"), .code = currentItem()}, ui::EntryRight::Unchecked);
-    });
+    m_items->addItemCommands(stockMenu, QStringLiteral("Stok Kartının Tüm Fiyatları"));
 
     addCommand(QStringLiteral("Tüm Faturaları Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F))
         .menu(operations)
@@ -214,8 +212,8 @@ void Tfrm_fatura::buildCommands()
     addCommand(QStringLiteral("Faturayı Eski Fatura Olarak Kaydet")).menu(operations).guard({Action::Save, Action::Special2}).run([this] {
         markPosted();
     });
-    later(QStringLiteral("Çoklu İrsaliye Faturalaştırma"), {}, operations, OpenWaybillsToInvoice::module(), [this] {
-        ui::openScreen(session(), this, OpenWaybillsToInvoice{}, ui::EntryRight::Unchecked);
+    ui::addOpeningCommand(*this, QStringLiteral("Çoklu İrsaliye Faturalaştırma"), {}, operations, OpenWaybillsToInvoice::module(), [this] {
+        collectWaybillsHere();
     }).guard(Action::Special2);
     addCommand(QStringLiteral("Kdv Düş"), QKeySequence(Qt::CTRL | Qt::Key_Q)).menu(operations).when(ui::CommandState::WhileEditing).run([this] {
         editCurrentLine([](RowValues& line) { removeVatFromPrice(line); });
@@ -231,12 +229,14 @@ void Tfrm_fatura::buildCommands()
         .menu(operations)
         .when(ui::CommandState::WhileEditing)
         .run([this] { groupDiscount(); });
-    later(QStringLiteral("Aktarma"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), operations, OpenDocumentTransfer::module(), [this] {
+    ui::addOpeningCommand(
+        *this, QStringLiteral("Aktarma"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), operations, OpenDocumentTransfer::module(), [this] {
         const RowValues h = headerValues();
         if (!isBlank(h, QStringLiteral("FATURANO")) && !isBlank(h, QStringLiteral("CARIKOD")))
             ui::openScreen(session(), this, OpenDocumentTransfer{QStringLiteral("Fatura"), currentKey()}, ui::EntryRight::Unchecked);
     }).guard(Action::Special2);
-    later(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N), operations, admin::OpenNotes::module(), [this] {
+    ui::addOpeningCommand(
+        *this, QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N), operations, admin::OpenNotes::module(), [this] {
         if (currentKey() > 0)
             ui::openScreen(session(), this, admin::OpenNotes{.key = currentKey(), .kind = QStringLiteral("Fatura")}, ui::EntryRight::Unchecked);
     });
@@ -270,10 +270,11 @@ void Tfrm_fatura::buildCommands()
     for (const auto& [caption, key] : {std::pair{QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
                                        std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)}})
         addCommand(caption, key).menu(printing).guard(Action::Report).run([this] { chooseInvoiceReport(*this); });
-    later(QStringLiteral("Fatura Raporları"), {}, printing, OpenInvoiceList::module(), [this] {
+    ui::addOpeningCommand(*this, QStringLiteral("Fatura Raporları"), {}, printing, OpenInvoiceList::module(), [this] {
         ui::openScreen(session(), this, OpenInvoiceList{}, ui::EntryRight::Checked);
     });
-    later(QStringLiteral("Fatura Hareket Raporları"), QKeySequence(Qt::SHIFT | Qt::Key_F1), printing, OpenInvoiceLineReport::module(),
+    ui::addOpeningCommand(
+        *this, QStringLiteral("Fatura Hareket Raporları"), QKeySequence(Qt::SHIFT | Qt::Key_F1), printing, OpenInvoiceLineReport::module(),
           [this] { ui::openScreen(session(), this, OpenInvoiceLineReport{}, ui::EntryRight::Checked); });
 
     // The buttons after the navigation row.
@@ -296,11 +297,7 @@ void Tfrm_fatura::buildLinePopup()
     popup->addSeparator();
     QAction* merge = popup->addAction(QStringLiteral("Aynı StokKodlu Ürünlerin Miktarını Topla"));
     connect(merge, &QAction::triggered, this, [this] { runGuarded([this] { mergeLines(); }); });
-    QAction* due = popup->addAction(QStringLiteral("Vade Tarihi Oluştur"));
-    due->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    due->setShortcutContext(Qt::WindowShortcut);
-    addAction(due);
-    connect(due, &QAction::triggered, this, [this] { runGuarded([this] { lineDueDate(); }); });
+    m_items->addDueDateCommand(popup, m_today);
     popup->addSeparator();
     for (const QString& caption : {QStringLiteral("Malzeme Adı Arama"), QStringLiteral("Malzeme Kodu Arama"), QStringLiteral("Malzeme Arama"),
                                    QStringLiteral("Stok Hareketleri"), QStringLiteral("Carı Tüm Stok Hareketleri"),
@@ -659,7 +656,39 @@ void Tfrm_fatura::showDueFigures(const RowValues& header)
 
 void Tfrm_fatura::targetTotal() { askTargetTotal(*this); }
 
+void Tfrm_fatura::lookUpWaybill()
+{
+    if (!isEditing() || currentKey() <= 0)
+        return;
+    const ui::LookupChoice c = ui::chooseWithLookup(session(), this, SearchWaybills{});
+    if (!c.chosen() || !c.row)
+        return;
+    const QString account = headerForm()->text(QStringLiteral("CARIKOD")).trimmed();
+    if (!account.isEmpty() && c.row->text(u"CARIKOD").trimmed() != account)
+        throw Refusal(kWaybillOfOtherAccount);
+    // The waybill's number and date name it (with the account): a new invoice stores them at
+    // once, a change holds them until it is saved with its posting, which then moves no goods
+    // that the waybill moved.
+    setHeaderValue(QStringLiteral("IRSALIYEO"), c.row->value(u"IRSALIYEO"));
+    setHeaderValue(QStringLiteral("IRSALIYETARIHI"), c.row->value(u"IRSALIYETARIHI"));
+    if (isNewDocument())
+        runCommand([&](db::UnitOfWork& uow) { storeHeaderIfChanged(uow); });
+}
+
 // ---------------------------------------------------------------- commands
+
+void Tfrm_fatura::collectWaybillsHere()
+{
+    // The waybills go into the new invoice being entered here, which names its account.
+    if (!isEditing() || !isNewDocument() || currentKey() <= 0)
+        throw Refusal(collectivetexts::kOnlyNewInvoice);
+    checkCollectiveTarget(headerValues());
+    if (!storeCurrentLine() || runCommand([&](db::UnitOfWork& uow) { storeHeaderIfChanged(uow); }) != CommandResult::Done)
+        return;
+    const qint64 key = currentKey();
+    if (ui::openScreen(session(), this, OpenWaybillsToInvoice{.invoiceKey = key}, ui::EntryRight::Unchecked) == QDialog::Accepted)
+        showDocument(key);
+}
 
 void Tfrm_fatura::cancelInvoice()
 {
@@ -718,24 +747,9 @@ QString Tfrm_fatura::currentItem() const { return m_items->currentItem(); }
 
 void Tfrm_fatura::findFromStockMovement()
 {
-    const std::optional<db::Row> movement = ui::pick(session(), this, stock::FindDocumentByMovement{});
-    if (!movement)
-        return;
-    if (movement->text(u"ISLEMCINSI") != stock::kKindInvoice)
-        throw Refusal(QStringLiteral("Seçilen Stok Hareketi Bir Faturaya Ait Değil."));
-    showDocument(movement->text(u"STOKHAREKETKODU").toLongLong());
-}
-
-void Tfrm_fatura::showItemPicture()
-{
-    const QString code = currentItem();
-    if (code.isEmpty())
-        return;
-    const QString path = stock::stockPicturePath(session().programFolder(), code);
-    if (path.isEmpty() || !QFile::exists(path))
-        throw Refusal(kNoPicture);
-    if (!DesktopOpener::instance().open(path))
-        throw Refusal(QStringLiteral("Dosya açılamadı: %1").arg(path));
+    if (const std::optional<qint64> key =
+            m_items->findByMovement(stock::kKindInvoice, QStringLiteral("Seçilen Stok Hareketi Bir Faturaya Ait Değil.")))
+        showDocument(*key);
 }
 
 void Tfrm_fatura::openAccountSummary()
@@ -774,15 +788,6 @@ void Tfrm_fatura::mergeLines()
         reloadLines(uow);
         showTotals(recomputeInvoiceTotals(uow, context().companyCode, currentKey()).header);
     });
-}
-
-void Tfrm_fatura::lineDueDate()
-{
-    if (!isEditing() || lineGrid()->currentRow() < 0)
-        return;
-    const std::optional<QString> days = messages().prompt(QStringLiteral("Vade Gün Sayısı "), QStringLiteral("Prompt"), QStringLiteral("0"));
-    if (days)
-        editCurrentLine([&](RowValues& line) { setLineDueDays(line, *days, m_today); });
 }
 
 void Tfrm_fatura::groupDiscount() { askGroupDiscount(*this, m_settings, m_today, m_vatOnGross->isChecked()); }

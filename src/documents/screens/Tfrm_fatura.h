@@ -55,6 +55,8 @@ public:
 
     // ---- what buttons, double clicks and field moves run (the commands run through actions)
     void lookUpAccount();          // "..." beside "Cari Kodu"
+    void lookUpWaybill();          // "..." beside "İrsaliye No"
+    void collectWaybillsHere();    // "Çoklu İrsaliye Faturalaştırma"
     void targetTotal();            // double click on "Genel Toplam"
     void invoiceDateLeft();        // leaving the invoice date of a new invoice
 
@@ -106,12 +108,10 @@ private:
     void askManagerCode();
     std::optional<BankAccount> pickBank();
     void findFromStockMovement();
-    void showItemPicture();
     void openAccountSummary();
     void openAccountMovements();
     QString currentItem() const;
     void mergeLines();
-    void lineDueDate();
     void groupDiscount();
 
     LinePricing pricing(bool withAccountDiscount) const;

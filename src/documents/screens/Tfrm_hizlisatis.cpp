@@ -411,7 +411,7 @@ void Tfrm_hizlisatis::buildCommands()
     ui::enableWhenRegistered(addCommand(QStringLiteral("Stok Kartının Tüm Fiyatları"), QKeySequence(Qt::SHIFT | Qt::Key_F8))
                                  .menu(operations)
                                  .guard(Action::Special1)
-                                 .run([this] { m_items->openItemPrices(); }),
+                                 .run([this] { m_items->openPrices(); }),
                              stock::OpenItemPrices::module());
     addCommand(QStringLiteral("Markaya Göre Toplu İskonto Değiştirme"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I))
         .menu(operations)

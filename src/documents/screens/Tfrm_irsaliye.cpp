@@ -13,9 +13,7 @@
 #include "documents/screens/WaybillKind.h"
 #include "foundation/Numbers.h"
 #include "foundation/Refusal.h"
-#include "reporting/screens/ReportTemplateLoad.h"
-#include "reporting/screens/Tfrm_freeMainForm.h"
-#include "documents/screens/Open.h"
+#include "ledger/Links.h"
 #include "stock/screens/Open.h"
 #include "ui/ModuleLauncher.h"
 #include "ui/ScreenOpener.h"
@@ -55,7 +53,8 @@ Tfrm_irsaliye::Tfrm_irsaliye(Session& session, QWidget* parent, const OpenWaybil
                                     [this](double remaining) {
                                         statusPanel(0)->setText(QStringLiteral("Stk.Bakiyesi: ") + formatNumber(remaining, kAmountMask));
                                     }});
-    m_startNew = request.startNew;
+    m_viewer = request.viewer;
+    m_startNew = !m_viewer && request.startNew;
     m_settings = waybillSettingsMap().read(parameters());
     // Another user is entering a new waybill: this screen lists only what it starts itself.
     m_busy = context().newWaybillBusy == QLatin1String("E");
@@ -97,14 +96,9 @@ void Tfrm_irsaliye::buildCommands()
     const QStringList stockMenu{QStringLiteral("Stok")};
     const QStringList operations{QStringLiteral("İşlemler")};
     const QStringList printing{QStringLiteral("Yazdır")};
-    const auto later = [this](const QString& caption, const QKeySequence& key, const QStringList& menu, const QString& module,
-                              const std::function<void()>& run) -> ui::ScreenCommand& {
-        ui::ScreenCommand& c = addCommand(caption, key).menu(menu).run(run);
-        ui::enableWhenRegistered(c, module);
-        return c;
-    };
 
-    later(QStringLiteral("İrsaliye Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), search, QStringLiteral("irsaliye arama"), [this] {
+    ui::addOpeningCommand(
+        *this, QStringLiteral("İrsaliye Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), search, SearchWaybills::module(), [this] {
         const ui::LookupChoice c = ui::chooseWithLookup(session(), this, SearchWaybills{m_settings.documentSearchField});
         if (c.chosen())
             showDocument(c.result.toLongLong());
@@ -118,6 +112,12 @@ void Tfrm_irsaliye::buildCommands()
     addCommand(QStringLiteral("Malzeme Arama"), Qt::Key_F12).menu(search).when(ui::CommandState::WhileEditing).run([this] {
         m_items->detailedSearch();
     });
+    ui::addOpeningCommand(
+        *this, QStringLiteral("Stok Hareketinden İrsaliye Bul"), {}, search, stock::FindDocumentByMovement::module(), [this] {
+        if (const std::optional<qint64> key =
+                m_items->findByMovement(ledger::kStockKindWaybill, QStringLiteral("Seçilen Stok Hareketi Bir İrsaliyeye Ait Değil.")))
+            showDocument(*key);
+    }).when(ui::CommandState::WhileLocked);
 
     const std::pair<QString, Qt::Key> details[] = {{QStringLiteral("Stok Hareketleri"), Qt::Key_F7},
                                                    {QStringLiteral("Carı Tüm Stok Hareketleri"), Qt::Key_F8},
@@ -142,6 +142,11 @@ void Tfrm_irsaliye::buildCommands()
             ui::openWithoutRightsCheck(session(), this, o);
             refreshLineCount();
         });
+    ui::addOpeningCommand(
+        *this, QStringLiteral("İrsaliye Hareketleri"), QKeySequence(Qt::SHIFT | Qt::Key_F1), stockMenu, OpenWaybillLineReport::module(), [this] {
+        ui::openScreen(session(), this, OpenWaybillLineReport{}, ui::EntryRight::Checked);
+    });
+    m_items->addItemCommands(stockMenu, QStringLiteral("Stok Kartı Tüm Fıyatlar"));
 
     addCommand(QStringLiteral("İrsaliyeyi İptal Et")).menu(operations).guard(Action::Special2).run([this] { cancelWaybill(); });
     addCommand(QStringLiteral("İrsaliye Durumunu Eski İrsaliye olarak değiştir"))
@@ -158,10 +163,17 @@ void Tfrm_irsaliye::buildCommands()
         tabs()->setCurrentIndex(0);
         headerForm()->editor(QStringLiteral("IRSALIYETURU"))->setFocus();
     });
-    later(QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N), operations, admin::OpenNotes::module(), [this] {
+    ui::addOpeningCommand(
+        *this, QStringLiteral("Acıklama-Notlar"), QKeySequence(Qt::CTRL | Qt::Key_N), operations, admin::OpenNotes::module(), [this] {
         if (currentKey() > 0)
             ui::openScreen(session(), this, admin::OpenNotes{.key = currentKey(), .kind = QStringLiteral("İrsaliye")}, ui::EntryRight::Unchecked);
     });
+    ui::addOpeningCommand(
+        *this, QStringLiteral("Aktarma"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), operations, OpenDocumentTransfer::module(), [this] {
+        const RowValues h = headerValues();
+        if (!isBlank(h, QStringLiteral("IRSALIYEO")) && !isBlank(h, QStringLiteral("CARIKOD")))
+            ui::openScreen(session(), this, OpenDocumentTransfer{QStringLiteral("İrsaliye"), currentKey()}, ui::EntryRight::Unchecked);
+    }).guard(Action::Special2);
 
     // The printouts on their templates, while the waybill is locked; printDocument checks the rights.
     const auto print = [this](WaybillPrintCommand command) {
@@ -179,19 +191,13 @@ void Tfrm_irsaliye::buildCommands()
     addCommand(QStringLiteral("Excel e Aktar"), QKeySequence(Qt::CTRL | Qt::Key_E)).menu(printing).guard(Action::Special2).run([this] {
         lineGrid()->exportToSpreadsheet();
     });
-    for (const auto& [caption, key] : {std::pair{QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
-                                       std::pair{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)}})
-        addCommand(caption, key).menu(printing).guard(Action::Report).run([this] {
-            if (currentKey() <= 0)
-                return;
-            const QString chosen = reporting::chooseReportTemplate(this, session().programFolder());
-            if (chosen.isEmpty())
-                return;
-            reporting::ReportTemplateLoad(
-                this, session(), chosen,
-                QStringLiteral("select * from IRSALIYEHAREKETI where IRSALIYEKAYITNO = ? and SIRKETKODU = ? order by KAYITNO"),
-                {currentKey(), context().companyCode});
-        });
+    // The report templates chosen by the user, over the waybill's lines or its header.
+    for (const auto& [caption, key, lines] :
+         {std::tuple{QStringLiteral("Raporlama"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), true},
+          std::tuple{QStringLiteral("Rapor"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), true},
+          std::tuple{QStringLiteral("İrsaliye Raporları"), QKeySequence(), false},
+          std::tuple{QStringLiteral("İrsaliye Hareket Raporları"), QKeySequence(Qt::CTRL | Qt::Key_R), true}})
+        addCommand(caption, key).menu(printing).guard(Action::Report).run([this, lines] { chooseReport(lines); });
 
     addRowButton(QStringLiteral("İrsaliye Yazdır"), QStringLiteral("printButton"), [print] { print(WaybillPrintCommand::Default); });
 }
@@ -201,8 +207,11 @@ void Tfrm_irsaliye::buildLinePopup()
     QMenu* popup = linePopup();
     m_items->addPricesMenu(popup);
     popup->addSeparator();
+    m_items->addDueDateCommand(popup, m_today);
+    popup->addSeparator();
     for (const QString& caption : {QStringLiteral("Malzeme Adı Arama"), QStringLiteral("Malzeme Kodu Arama"), QStringLiteral("Malzeme Arama"),
-                                   QStringLiteral("Stok Hareketleri"), QStringLiteral("Kdv Düş")})
+                                   QStringLiteral("Stok Hareketleri"), QStringLiteral("Kdv Düş"), QStringLiteral("Stok Resmini Göster"),
+                                   QStringLiteral("Stok Acıklama-Notları"), QStringLiteral("Acıklama-Notlar")})
         if (QAction* a = action(caption))
             popup->addAction(a);
 }
@@ -257,8 +266,16 @@ void Tfrm_irsaliye::readShown(db::UnitOfWork& uow, const RowValues& header)
     m_account = AccountTerms::forAccount(uow, context().companyCode, header.text(QStringLiteral("CARIKOD")), m_settings);
 }
 
+void Tfrm_irsaliye::checkNew()
+{
+    if (m_viewer)
+        throw Refusal(invoicetexts::kViewerNoChange);
+}
+
 void Tfrm_irsaliye::checkChange(db::UnitOfWork& uow)
 {
+    if (m_viewer)
+        throw Refusal(invoicetexts::kViewerNoChange);
     m_invoiceExists = saveRules().beginChange(uow, currentKey()).invoiceExists;
 }
 
@@ -367,7 +384,7 @@ void Tfrm_irsaliye::headerEdited(const QString& column)
     });
 }
 
-bool Tfrm_irsaliye::offersLeftBehind() const { return !m_startNew && !m_opensOnKey; }
+bool Tfrm_irsaliye::offersLeftBehind() const { return !m_viewer && !m_startNew && !m_opensOnKey; }
 
 // ---------------------------------------------------------------- the account
 
@@ -410,6 +427,9 @@ void Tfrm_irsaliye::lookUpAccount()
 
 void Tfrm_irsaliye::cancelWaybill()
 {
+    // Opened from a row the waybill wrote: look only.
+    if (m_viewer)
+        throw Refusal(invoicetexts::kViewerNoChange);
     if (currentKey() <= 0)
         return;
     if (isNewDocument()) {
@@ -427,6 +447,9 @@ void Tfrm_irsaliye::cancelWaybill()
 
 void Tfrm_irsaliye::invoiceWaybill()
 {
+    // Opened from a row the waybill wrote: look only.
+    if (m_viewer)
+        throw Refusal(invoicetexts::kViewerNoChange);
     if (currentKey() <= 0 || isEditing())
         return;
     WaybillSave save = saveRules();
@@ -440,16 +463,25 @@ void Tfrm_irsaliye::invoiceWaybill()
 
 void Tfrm_irsaliye::markPosted()
 {
+    // Opened from a row the waybill wrote: look only.
+    if (m_viewer)
+        throw Refusal(invoicetexts::kViewerNoChange);
     if (currentKey() <= 0)
         return;
     if (runCommand([&](db::UnitOfWork& uow) { saveRules().markPosted(uow, currentKey()); }) == CommandResult::Done)
         showDocument(currentKey());
 }
 
-QString Tfrm_irsaliye::currentItem() const
+QString Tfrm_irsaliye::currentItem() const { return m_items->currentItem(); }
+
+void Tfrm_irsaliye::chooseReport(bool lines)
 {
-    const int row = lineGrid()->currentRow();
-    return row >= 0 ? lineGrid()->line(row).text(QStringLiteral("STOKKODU")).trimmed() : QString();
+    if (currentKey() <= 0)
+        return;
+    chooseDocumentReport(this, session(),
+                         lines ? QStringLiteral("select * from IRSALIYEHAREKETI where IRSALIYEKAYITNO = ? and SIRKETKODU = ? order by KAYITNO")
+                               : QStringLiteral("select * from IRSALIYE where KAYITNO = ? and SIRKETKODU = ?"),
+                         {currentKey(), context().companyCode});
 }
 
 LinePricing Tfrm_irsaliye::pricing(bool withAccountDiscount) const

@@ -43,10 +43,12 @@ public:
     void cancelWaybill();          // "İrsaliyeyi İptal Et"
     void invoiceWaybill();         // " Faturalaştır "
     void markPosted();             // "İrsaliye Durumunu Eski İrsaliye olarak değiştir"
+    bool isViewer() const { return m_viewer; }
 
 protected:
     // the document kind's hooks
     ListQuery documentList() const override;
+    void checkNew() override;
     RowValues startDocument(db::UnitOfWork& uow, qint64 key) override;
     void documentStarted() override;
     void readShown(db::UnitOfWork& uow, const RowValues& header) override;
@@ -77,6 +79,7 @@ private:
     WaybillSave saveRules() const;
     LinePricing pricing(bool withAccountDiscount) const;
     QString currentItem() const;
+    void chooseReport(bool lines); // the chosen template over the waybill's lines or its header
 
     std::unique_ptr<DocumentScreenSink> m_sink;
     std::unique_ptr<DocumentItemEntry> m_items;
@@ -87,6 +90,7 @@ private:
     AccountTerms m_account;
     ScreenBalance m_balance;
     QString m_priceLevel = kSalesPriceLevel;
+    bool m_viewer = false;          // opened from a row the waybill wrote: no new waybill, change or cancel
     bool m_busy = false;
     bool m_startNew = false;
     bool m_opensOnKey = false;

@@ -40,6 +40,7 @@ ui::DocumentKind waybillKind()
     t.abandonQuestion = waybilltexts::kAbandonQuestion;
     t.deleteQuestion = waybilltexts::kAbandonQuestion;
     t.notSavedQuestion = waybilltexts::kNotSavedQuestion;
+    t.changedQuestion = waybilltexts::kChangedQuestion;
     t.savedCancelHint = waybilltexts::kSavedNotAbandoned;
     t.saveFirst = waybilltexts::kSaveFirst;
     t.lockedText = waybilltexts::kLocked;

@@ -18,6 +18,7 @@
 #include "stock/screens/StockItemSearch.h"
 #include "foundation/Settings.h"
 #include "support/LocalHttpServer.h"
+#include "ModalDriver.h"
 #include "support/ScriptedMessages.h"
 #include "treasury/screens/BankAccountSearch.h"
 #include "ui/LineGrid.h"
@@ -120,20 +121,6 @@ protected:
     {
         if (QWidget* w = focused())
             QTest::keyClick(w, key);
-    }
-
-    // Runs `drive` on the next modal window (a look-up a command opens).
-    static void onNextModal(std::function<void(QWidget*)> drive)
-    {
-        QTimer::singleShot(0, [drive] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            const QPointer<QWidget> guard(w);
-            drive(w);
-            if (guard && guard->isVisible())
-                guard->close();
-        });
     }
 
     // The account look-up of a new invoice picks the company's only card.

@@ -5,7 +5,9 @@
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "documents/WaybillTypes.h"
 #include "documents/screens/Tfrm_irsaliye.h"
+#include "documents/InvoiceEntry.h"
 #include "foundation/NewDocumentBusyGuard.h"
+#include "stock/screens/Open.h"
 #include "app/AllScreens.h"
 #include "ui/ScreenOpener.h"
 #include "support/ScriptedMessages.h"
@@ -333,4 +335,135 @@ TEST_F(WaybillScreenTest, FaturalastirInvoicesTheSavedWaybillOnceWithoutMovingTh
     EXPECT_EQ(boxes().texts(), (QStringList{waybilltexts::kInvoiceAskQuestion, waybilltexts::kHasInvoice}));
     EXPECT_EQ(count(u"FATURA"_s, u"1 = 1"_s), 1);
     EXPECT_EQ(count(u"CARI_HAREKET"_s, u"1 = 1"_s), 1);
+}
+
+TEST_F(WaybillScreenTest, ClosingWithAChangeAsksYesSavesItARefusedSaveStaysOpenNoKeepsTheWaybill)
+{
+    Tfrm_irsaliye screen(session());
+    ASSERT_TRUE(activate(&screen));
+    startWaybill(screen);
+    const qint64 key = screen.currentKey();
+    typeLine(screen, u"A"_s, u"2"_s);
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+
+    const auto changeQuantity = [&](const QString& quantity) {
+        boxes().clear();
+        boxes().answerYes(); // the change question
+        QTest::keyClick(&screen, Qt::Key_F4);
+        ASSERT_TRUE(screen.isDraft()) << boxes().last().toStdString();
+        screen.lineGrid()->moveTo(0, u"MIKTAR"_s, false);
+        screen.lineGrid()->view()->setFocus();
+        type(quantity);
+        press(Qt::Key_Return);
+        boxes().clear();
+    };
+
+    // Yes with the number emptied: the save refuses, the screen stays open with the change.
+    changeQuantity(u"5"_s);
+    auto* number = qobject_cast<QLineEdit*>(screen.headerForm()->editor(u"IRSALIYEO"_s));
+    number->setFocus();
+    number->selectAll();
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(screen.headerForm()->text(u"IRSALIYEO"_s).isEmpty());
+    boxes().answerYes();
+    screen.close();
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_TRUE(screen.isDraft());
+    EXPECT_EQ(boxes().texts(), (QStringList{waybilltexts::kChangedQuestion, waybilltexts::kNumberEmpty}));
+    EXPECT_EQ(stockRows(key, u"CIKISMIKTAR = 2"_s), 1);
+
+    // No: the change is dropped and the screen closes; the waybill is as stored.
+    boxes().clear();
+    boxes().answerNo();
+    screen.close();
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(boxes().texts(), QStringList{waybilltexts::kChangedQuestion});
+    EXPECT_EQ(count(u"IRSALIYE"_s, u"KAYITNO = ? and IRSALIYEO = '1'"_s, {key}), 1);
+    EXPECT_EQ(count(u"IRSALIYEHAREKETI"_s, u"IRSALIYEKAYITNO = ? and MIKTAR = 2"_s, {key}), 1);
+    EXPECT_EQ(stockRows(key, u"CIKISMIKTAR = 2"_s), 1);
+
+    // Yes: the whole save of the change, then the screen closes.
+    ASSERT_TRUE(activate(&screen));
+    changeQuantity(u"7"_s);
+    boxes().answerYes();
+    screen.close();
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(boxes().texts(), QStringList{waybilltexts::kChangedQuestion});
+    EXPECT_EQ(count(u"IRSALIYEHAREKETI"_s, u"IRSALIYEKAYITNO = ? and MIKTAR = 7"_s, {key}), 1);
+    EXPECT_EQ(stockRows(key, u"CIKISMIKTAR = 7"_s), 1);
+    EXPECT_TRUE(bookFindings().isEmpty()) << bookFindings().join(u'\n').toStdString();
+}
+
+TEST_F(WaybillScreenTest, TheLineCommandsWorkOnTheCurrentItemAndTheViewerOnlyLooks)
+{
+    Tfrm_irsaliye screen(session());
+    ASSERT_TRUE(activate(&screen));
+    // Commands that open screens of other parts carry their keys; record transfer waits for its screen.
+    for (const auto& [caption, key] :
+         {std::pair{u"İrsaliye Hareketleri"_s, QKeySequence(Qt::SHIFT | Qt::Key_F1)},
+          std::pair{u"İrsaliye Hareket Raporları"_s, QKeySequence(Qt::CTRL | Qt::Key_R)},
+          std::pair{u"Stok Kartı Tüm Fıyatlar"_s, QKeySequence(Qt::SHIFT | Qt::Key_F8)},
+          std::pair{u"Stok Resmini Göster"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
+          std::pair{u"Stok Acıklama-Notları"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
+          std::pair{u"Aktarma"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A)}}) {
+        ASSERT_TRUE(screen.action(caption)) << caption.toStdString();
+        EXPECT_EQ(screen.action(caption)->shortcut(), key) << caption.toStdString();
+    }
+    EXPECT_TRUE(screen.action(u"Stok Hareketinden İrsaliye Bul"_s));
+    EXPECT_TRUE(screen.action(u"İrsaliye Raporları"_s));
+    EXPECT_FALSE(screen.action(u"Aktarma"_s)->isEnabled());
+
+    startWaybill(screen);
+    typeLine(screen, u"A"_s, u"2"_s);
+    // "Vade Tarihi Oluştur" (Ctrl+A): the line's due date from the days typed.
+    screen.lineGrid()->moveTo(0, u"MIKTAR"_s, false);
+    boxes().answerText(u"30"_s);
+    QTest::keyClick(&screen, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(boxes().texts(), QStringList{u"Prompt"_s}); // the day count asked for
+    EXPECT_EQ(screen.lineGrid()->line(0).value(u"VADETARIHI"_s).toDateTime().date(), QDate::currentDate().addDays(30));
+    // "Stok Resmini Göster": the item's picture with the desktop's program, refused without one.
+    boxes().clear();
+    QTest::keyClick(&screen, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(boxes().texts(), QStringList{u"Bu Stok Kartının Resmi Yok."_s});
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_FALSE(screen.isEditing()) << boxes().last().toStdString();
+    const qint64 key = screen.currentKey();
+
+    // "Stok Hareketinden İrsaliye Bul": the waybill of the stock movement chosen; a movement of
+    // another kind is refused. (The movement search stands in with the movement to choose.)
+    startWaybill(screen);
+    typeLine(screen, u"B"_s, u"1"_s);
+    boxes().answerYes();
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_NE(screen.currentKey(), key);
+    std::optional<db::Row> chosen;
+    ui::ScreenOpener::instance().addPickerFactory(stock::FindDocumentByMovement::module(),
+                                                  [&](Session&, QWidget*, const ui::ScreenRequest&) -> std::any { return chosen; });
+    const QString movement = u"from STOKHAREKETI where STOKHAREKETKODU = ? and ISLEMCINSI = 'İRSALİYE'"_s;
+    chosen = db().read(u"select 'FATURA' as ISLEMCINSI, STOKHAREKETKODU "_s + movement, {QString::number(key)}).front();
+    boxes().clear();
+    run(screen, u"Stok Hareketinden İrsaliye Bul"_s);
+    EXPECT_EQ(boxes().texts(), QStringList{u"Seçilen Stok Hareketi Bir İrsaliyeye Ait Değil."_s});
+    chosen = db().read(u"select * "_s + movement, {QString::number(key)}).front();
+    run(screen, u"Stok Hareketinden İrsaliye Bul"_s);
+    EXPECT_EQ(screen.currentKey(), key);
+    screen.close();
+
+    // Opened from a row the waybill wrote: shown, and nothing else.
+    boxes().clear();
+    Tfrm_irsaliye viewer(session(), nullptr, OpenWaybill{.key = key, .viewer = true});
+    ASSERT_TRUE(activate(&viewer));
+    EXPECT_EQ(viewer.currentKey(), key);
+    QTest::keyClick(&viewer, Qt::Key_F2);
+    QTest::keyClick(&viewer, Qt::Key_F4);
+    run(viewer, u"İrsaliyeyi İptal Et"_s);
+    run(viewer, u" Faturalaştır "_s);
+    EXPECT_EQ(boxes().texts(), QStringList(4, invoicetexts::kViewerNoChange));
+    EXPECT_FALSE(viewer.isEditing());
+    EXPECT_EQ(count(u"IRSALIYE"_s), 2);
+    EXPECT_EQ(count(u"IRSALIYE"_s, u"IRSALIYEDURUMU = 'ESKİ İRSALİYE'"_s), 2);
 }
