@@ -123,25 +123,7 @@ void Tfrm_irsaliye::buildCommands()
                                                    {QStringLiteral("Carı Tüm Stok Hareketleri"), Qt::Key_F8},
                                                    {QStringLiteral("Stok Carı  Hareketleri"), Qt::Key_F9}};
     for (int i = 0; i < 3; ++i)
-        addCommand(details[i].first, details[i].second).menu(stockMenu).guard(Action::Special1).run([this, i] {
-            const QString item = currentItem();
-            const QString account = headerForm()->text(QStringLiteral("CARIKOD")).trimmed();
-            stock::OpenStockDetail o;
-            if (i == 0 || i == 2) {
-                if (item.isEmpty())
-                    return;
-                o.filter.item(item);
-            }
-            if (i == 1 || i == 2) {
-                if (account.isEmpty())
-                    throw Refusal(waybilltexts::kAccountEmpty);
-                o.filter.account(account);
-            }
-            o.document = m_sink.get();
-            o.account = account;
-            ui::openWithoutRightsCheck(session(), this, o);
-            refreshLineCount();
-        });
+        addCommand(details[i].first, details[i].second).menu(stockMenu).guard(Action::Special1).run([this, i] { m_items->openStockDetail(i); });
     ui::addOpeningCommand(
         *this, QStringLiteral("İrsaliye Hareketleri"), QKeySequence(Qt::SHIFT | Qt::Key_F1), stockMenu, OpenWaybillLineReport::module(), [this] {
         ui::openScreen(session(), this, OpenWaybillLineReport{}, ui::EntryRight::Checked);

@@ -8,6 +8,7 @@
 #include "app/AllScreens.h"
 #include "ui/ScreenOpener.h"
 #include "stock/screens/StockItemSearch.h"
+#include "ModalDriver.h"
 #include "support/ScriptedMessages.h"
 #include "ui/LineGrid.h"
 #include "ui/RecordForm.h"
@@ -116,20 +117,6 @@ protected:
                 QTest::keyClicks(w, QString(c));
         if (QWidget* w = focused())
             QTest::keyClick(w, Qt::Key_Return);
-    }
-
-    // Runs `drive` on the next modal window (a dialog a command opens), then closes it.
-    static void onNextModal(std::function<void(QWidget*)> drive)
-    {
-        QTimer::singleShot(0, [drive] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            const QPointer<QWidget> guard(w);
-            drive(w);
-            if (guard && guard->isVisible())
-                guard->close();
-        });
     }
 
     static QString cellText(Tfrm_hizlisatis& screen, int row, const QString& column)
