@@ -192,6 +192,18 @@ int measureAgainstFloor(benchmark::State& state, const std::function<void()>& wo
     return runs;
 }
 
+int measureCommandAgainstFloor(benchmark::State& state, const std::function<void()>& work, const std::function<void()>& floor,
+                               const std::function<void()>& prepare, const std::function<void()>& prepareFloor)
+{
+    if (prepare)
+        prepare();
+    work();
+    if (prepareFloor)
+        prepareFloor();
+    floor();
+    return measureAgainstFloor(state, work, floor, prepare, prepareFloor);
+}
+
 void readFirstRows(db::Database& db, const QString& sql, const QVariantList& params, int rows)
 {
     db::UnitOfWork uow(db, db::UnitOfWork::Mode::ReadOnly);

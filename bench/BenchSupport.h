@@ -73,6 +73,13 @@ void reportFloor(benchmark::State& state, double secondsPerIteration, double flo
 int measureAgainstFloor(benchmark::State& state, const std::function<void()>& work, const std::function<void()>& floor,
                         const std::function<void()>& prepare = {}, const std::function<void()>& prepareFloor = {});
 
+// The same for a command a user repeats all day (a save, a posting): one untimed run of the
+// work and of the floor first, so that neither pays for preparing its statements inside the
+// figure (a session prepares each statement once, and the floor's few short statements cost
+// far less to prepare than the command's blocks).
+int measureCommandAgainstFloor(benchmark::State& state, const std::function<void()>& work, const std::function<void()>& floor,
+                               const std::function<void()>& prepare = {}, const std::function<void()>& prepareFloor = {});
+
 // A list's floor: the first `rows` rows of `sql` read through a cursor in a read-only transaction.
 void readFirstRows(db::Database& db, const QString& sql, const QVariantList& params, int rows = 200);
 

@@ -81,7 +81,7 @@ void BM_PostInvoice(benchmark::State& state)
     QRandomGenerator rng(42);
     const int lines = int(state.range(0));
     qint64 key = 0, floorKey = 0;
-    measureAgainstFloor(
+    measureCommandAgainstFloor(
         state,
         [&] {
             db::UnitOfWork uow(data.db());
@@ -120,7 +120,7 @@ void BM_SaveQuickSale(benchmark::State& state)
         quicksale::quickSaleSettings(ScreenParameters(documents::quickSaleSettingsMap().layout));
     qint64 key = 0, floorKey = 0;
     RowValues header;
-    measureAgainstFloor(
+    measureCommandAgainstFloor(
         state,
         [&] {
             quicksale::QuickSaleState s;
@@ -148,7 +148,7 @@ void BM_ChangeAndRepostInvoice(benchmark::State& state)
     LargeDatabase data;
     QRandomGenerator rng(43);
     qint64 key = 0;
-    measureAgainstFloor(
+    measureCommandAgainstFloor(
         state,
         [&] {
             db::UnitOfWork uow(data.db());
@@ -183,7 +183,7 @@ void BM_CancelInvoice(benchmark::State& state)
     LargeDatabase data;
     QRandomGenerator rng(44);
     qint64 keys[2] = {0, 0};
-    measureAgainstFloor(
+    measureCommandAgainstFloor(
         state,
         [&] {
             db::UnitOfWork uow(data.db());

@@ -49,7 +49,7 @@ void BM_SaveCashRow(benchmark::State& state)
     RowValues row;
     QString floorAccount;
     qint64 floorKey = 0;
-    measureAgainstFloor(
+    measureCommandAgainstFloor(
         state,
         [&] {
             db::UnitOfWork uow(data.db());
@@ -91,7 +91,7 @@ void BM_SaveBankTransfer(benchmark::State& state)
     const SignInContext context = benchContext();
     RowValues row;
     qint64 floorKey = 0;
-    measureAgainstFloor(
+    measureCommandAgainstFloor(
         state,
         [&] {
             db::UnitOfWork uow(data.db());

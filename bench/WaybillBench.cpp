@@ -104,7 +104,7 @@ void BM_PostWaybill(benchmark::State& state)
     QRandomGenerator rng(45);
     const int lines = int(state.range(0));
     qint64 key = 0, floorKey = 0;
-    measureAgainstFloor(
+    measureCommandAgainstFloor(
         state, [&] { postWaybill(data.db(), key); }, [&] { floorWaybill(data.db(), floorKey); },
         [&] {
             key = newWaybill(data.db(), lines, rng, randomCustomer(rng));
@@ -201,7 +201,7 @@ void BM_InvoiceTwentyWaybills(benchmark::State& state)
     SignInContext context;
     context.companyCode = kCompany;
     context.userName = QStringLiteral("PERGEL");
-    measureAgainstFloor(
+    measureCommandAgainstFloor(
         state,
         [&] {
             {
