@@ -67,16 +67,22 @@ InvoicePosting InvoiceSave::posting(db::UnitOfWork& uow, const SaveState* state)
     return InvoicePosting(uow, m_context.companyCode, m_context.userName, s, m_today);
 }
 
+void checkHeaderFields(const DocumentTables& tables, const HeaderFieldTexts& texts, const RowValues& header)
+{
+    if (header.text(tables.type).trimmed().isEmpty())
+        throw MissingField(texts.typeEmpty, tables.type);
+    if (!dayOf(header, tables.date).isValid())
+        throw MissingField(texts.dateEmpty, tables.date);
+    if (isBlank(header, tables.number))
+        throw MissingField(texts.numberEmpty, tables.number);
+    if (isBlank(header, QStringLiteral("CARIKOD")))
+        throw MissingField(texts.accountEmpty, QStringLiteral("CARIKOD"));
+}
+
 void InvoiceSave::checkFields(const RowValues& header) const
 {
-    if (header.text(QStringLiteral("FATURATURU")).trimmed().isEmpty())
-        throw MissingField(savetexts::kTypeEmpty, QStringLiteral("FATURATURU"));
-    if (!dayOf(header, QStringLiteral("FATURATARIHI")).isValid())
-        throw MissingField(savetexts::kDateEmpty, QStringLiteral("FATURATARIHI"));
-    if (isBlank(header, QStringLiteral("FATURANO")))
-        throw MissingField(savetexts::kNumberEmpty, QStringLiteral("FATURANO"));
-    if (isBlank(header, QStringLiteral("CARIKOD")))
-        throw MissingField(savetexts::kAccountEmpty, QStringLiteral("CARIKOD"));
+    checkHeaderFields(invoiceTables(), {savetexts::kTypeEmpty, savetexts::kDateEmpty, savetexts::kNumberEmpty, savetexts::kAccountEmpty},
+                      header);
 }
 
 std::optional<SaveAnswers> InvoiceSave::ask(const RowValues& header, SaveState& state, const BankChooser& chooseBank)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/InvoiceEntry.h"
+#include "documents/DocumentTables.h"
 #include "documents/InvoicePosting.h"
 #include "foundation/ActionFlags.h"
 #include "foundation/Messages.h"
@@ -77,6 +78,16 @@ public:
 private:
     QString m_column;
 };
+
+// The header fields every document save needs, checked in this order, each refused with its
+// kind's text and its column: type, date, number, account.
+struct HeaderFieldTexts {
+    QString typeEmpty;
+    QString dateEmpty;
+    QString numberEmpty;
+    QString accountEmpty;
+};
+void checkHeaderFields(const DocumentTables& tables, const HeaderFieldTexts& texts, const RowValues& header);
 
 // The questions of a save, answered before its unit of work opens (no dialog is ever shown while
 // a unit of work holds locks).

@@ -58,14 +58,9 @@ WaybillPosting WaybillSave::posting(db::UnitOfWork& uow, const WaybillSaveState*
 
 void WaybillSave::checkFields(const RowValues& header) const
 {
-    if (header.text(QStringLiteral("IRSALIYETURU")).trimmed().isEmpty())
-        throw MissingField(waybilltexts::kTypeEmpty, QStringLiteral("IRSALIYETURU"));
-    if (!dayOf(header, QStringLiteral("IRSALIYETARIHI")).isValid())
-        throw MissingField(waybilltexts::kDateEmpty, QStringLiteral("IRSALIYETARIHI"));
-    if (isBlank(header, QStringLiteral("IRSALIYEO")))
-        throw MissingField(waybilltexts::kNumberEmpty, QStringLiteral("IRSALIYEO"));
-    if (isBlank(header, QStringLiteral("CARIKOD")))
-        throw MissingField(waybilltexts::kAccountEmpty, QStringLiteral("CARIKOD"));
+    checkHeaderFields(waybillTables(),
+                      {waybilltexts::kTypeEmpty, waybilltexts::kDateEmpty, waybilltexts::kNumberEmpty, waybilltexts::kAccountEmpty},
+                      header);
 }
 
 void WaybillSave::requireNumberUnused(db::UnitOfWork& uow, const RowValues& header, bool isNew) const

@@ -298,6 +298,28 @@ void DocumentItemEntry::setPrice(int index)
 
 // ---------------------------------------------------------------- the current line's item
 
+void DocumentItemEntry::addSearchCommands(const QStringList& menu)
+{
+    m_screen.addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(menu).when(ui::CommandState::WhileEditing).run([this] {
+        search(true);
+    });
+    m_screen.addCommand(QStringLiteral("Malzeme Kodu Arama"), Qt::Key_F11).menu(menu).when(ui::CommandState::WhileEditing).run([this] {
+        search(false);
+    });
+    m_screen.addCommand(QStringLiteral("Malzeme Arama"), Qt::Key_F12).menu(menu).when(ui::CommandState::WhileEditing).run([this] {
+        detailedSearch();
+    });
+}
+
+void DocumentItemEntry::addStockDetailCommands(const QStringList& menu, const QString& itemAndAccountCaption)
+{
+    const std::pair<QString, Qt::Key> details[] = {{QStringLiteral("Stok Hareketleri"), Qt::Key_F7},
+                                                   {QStringLiteral("Carı Tüm Stok Hareketleri"), Qt::Key_F8},
+                                                   {itemAndAccountCaption, Qt::Key_F9}};
+    for (int i = 0; i < 3; ++i)
+        m_screen.addCommand(details[i].first, details[i].second).menu(menu).guard(Action::Special1).run([this, i] { openStockDetail(i); });
+}
+
 void DocumentItemEntry::addItemCommands(const QStringList& menu, const QString& pricesCaption)
 {
     ui::addOpeningCommand(m_screen, pricesCaption, QKeySequence(Qt::SHIFT | Qt::Key_F8), menu, stock::OpenItemPrices::module(), [this] {

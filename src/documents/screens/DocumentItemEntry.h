@@ -65,6 +65,13 @@ public:
     // account refused); the lines it sends pass through the document's sink.
     void openStockDetail(int which);
 
+    // "Malzeme Adı Arama" (F10), "Malzeme Kodu Arama" (F11) and "Malzeme Arama" (F12) under
+    // `menu`, while editing.
+    void addSearchCommands(const QStringList& menu);
+    // The three stock details under `menu` (F7, F8, F9; special right 1); the third, of the item
+    // and the account together, is captioned by the screen.
+    void addStockDetailCommands(const QStringList& menu, const QString& itemAndAccountCaption);
+
     // ---- the current line's item, as the invoice and waybill menus offer it
     // The item's menu commands under `menu`: the prices (`pricesCaption`, Shift+F8, special
     // right 1), "Stok Resmini Göster" (Ctrl+Alt+R) and "Stok Acıklama-Notları" (Ctrl+Alt+N).

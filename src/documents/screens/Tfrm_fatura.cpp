@@ -174,15 +174,7 @@ void Tfrm_fatura::buildCommands()
         if (c.chosen())
             showDocument(c.result.toLongLong());
     }).button(QStringLiteral("Fatura Ara")).when(ui::CommandState::WhileLocked);
-    addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->search(true);
-    });
-    addCommand(QStringLiteral("Malzeme Kodu Arama"), Qt::Key_F11).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->search(false);
-    });
-    addCommand(QStringLiteral("Malzeme Arama"), Qt::Key_F12).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->detailedSearch();
-    });
+    m_items->addSearchCommands(search);
     addCommand(QStringLiteral("Banka Arama")).menu(search).run([this] {
         if (std::optional<BankAccount> b = pickBank())
             m_bank = b;
@@ -191,11 +183,7 @@ void Tfrm_fatura::buildCommands()
         findFromStockMovement();
     });
 
-    const std::pair<QString, Qt::Key> details[] = {{QStringLiteral("Stok Hareketleri"), Qt::Key_F7},
-                                                   {QStringLiteral("Carı Tüm Stok Hareketleri"), Qt::Key_F8},
-                                                   {QStringLiteral("Stok Cari Hareketleri"), Qt::Key_F9}};
-    for (int i = 0; i < 3; ++i)
-        addCommand(details[i].first, details[i].second).menu(stockMenu).guard(Action::Special1).run([this, i] { m_items->openStockDetail(i); });
+    m_items->addStockDetailCommands(stockMenu, QStringLiteral("Stok Cari Hareketleri"));
     m_items->addItemCommands(stockMenu, QStringLiteral("Stok Kartının Tüm Fiyatları"));
 
     addCommand(QStringLiteral("Tüm Faturaları Göster"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F))

@@ -103,15 +103,7 @@ void Tfrm_irsaliye::buildCommands()
         if (c.chosen())
             showDocument(c.result.toLongLong());
     }).when(ui::CommandState::WhileLocked);
-    addCommand(QStringLiteral("Malzeme Adı Arama"), Qt::Key_F10).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->search(true);
-    });
-    addCommand(QStringLiteral("Malzeme Kodu Arama"), Qt::Key_F11).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->search(false);
-    });
-    addCommand(QStringLiteral("Malzeme Arama"), Qt::Key_F12).menu(search).when(ui::CommandState::WhileEditing).run([this] {
-        m_items->detailedSearch();
-    });
+    m_items->addSearchCommands(search);
     ui::addOpeningCommand(
         *this, QStringLiteral("Stok Hareketinden İrsaliye Bul"), {}, search, stock::FindDocumentByMovement::module(), [this] {
         if (const std::optional<qint64> key =
@@ -119,11 +111,7 @@ void Tfrm_irsaliye::buildCommands()
             showDocument(*key);
     }).when(ui::CommandState::WhileLocked);
 
-    const std::pair<QString, Qt::Key> details[] = {{QStringLiteral("Stok Hareketleri"), Qt::Key_F7},
-                                                   {QStringLiteral("Carı Tüm Stok Hareketleri"), Qt::Key_F8},
-                                                   {QStringLiteral("Stok Carı  Hareketleri"), Qt::Key_F9}};
-    for (int i = 0; i < 3; ++i)
-        addCommand(details[i].first, details[i].second).menu(stockMenu).guard(Action::Special1).run([this, i] { m_items->openStockDetail(i); });
+    m_items->addStockDetailCommands(stockMenu, QStringLiteral("Stok Carı  Hareketleri"));
     ui::addOpeningCommand(
         *this, QStringLiteral("İrsaliye Hareketleri"), QKeySequence(Qt::SHIFT | Qt::Key_F1), stockMenu, OpenWaybillLineReport::module(), [this] {
         ui::openScreen(session(), this, OpenWaybillLineReport{}, ui::EntryRight::Checked);
