@@ -117,13 +117,6 @@ protected:
         uow.commit();
     }
 
-    static bool activate(QWidget* w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        return QTest::qWaitForWindowActive(w);
-    }
-
     // Selects the list's rows whose waybill keys are `keys`, as ctrl-clicks do.
     static void select(CollectiveInvoiceScreen& screen, const QList<qint64>& keys)
     {
@@ -142,8 +135,6 @@ protected:
             keys << screen.waybillList()->model()->row(r).integer(u"KAYITNO");
         return keys;
     }
-
-    static QWidget* focused() { return QApplication::focusWidget(); }
 
 
     // A new invoice of C1 through F2 and the account look-up, with a line of `quantity` of `item`

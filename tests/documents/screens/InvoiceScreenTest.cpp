@@ -100,29 +100,6 @@ protected:
         uow.commit();
     }
 
-    static bool activate(QWidget* w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        return QTest::qWaitForWindowActive(w);
-    }
-
-    static QWidget* focused() { return QApplication::focusWidget(); }
-
-    // Each key goes where a keyboard sends it: to the widget that has the focus at that moment.
-    static void type(const QString& text)
-    {
-        for (const QChar c : text)
-            if (QWidget* w = focused())
-                QTest::keyClicks(w, QString(c));
-    }
-
-    static void press(Qt::Key key)
-    {
-        if (QWidget* w = focused())
-            QTest::keyClick(w, key);
-    }
-
     // The account look-up of a new invoice picks the company's only card.
     static void pickTheAccount()
     {

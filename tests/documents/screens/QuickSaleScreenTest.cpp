@@ -70,15 +70,6 @@ protected:
                     {uow.nextKey(u"AUTOINCSTOK"_s), kCompany, code, barcode, name, vat, price, price * 0.6});
     }
 
-    static bool activate(QWidget* w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        return QTest::qWaitForWindowActive(w);
-    }
-
-    static QWidget* focused() { return QApplication::focusWidget(); }
-
     // A scanner types the code into the focused box and ends it with Enter.
     static void scanCode(const QString& code)
     {

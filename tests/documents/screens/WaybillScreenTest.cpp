@@ -1,6 +1,7 @@
 // The waybill screen offscreen, driven as shop staff drive it: function keys, the account
 // look-up, lines typed code - Enter - quantity - Enter, the scripted message boxes; and the rows
 // each save, change, cancel and invoicing leaves, with the book check after each.
+#include "ModalDriver.h"
 #include "admin/BookCheck.h"
 #include "accounts/screens/Tfrm_firmaadi_ara.h"
 #include "documents/WaybillTypes.h"
@@ -62,28 +63,6 @@ protected:
         uow.execute(u"insert into STOK (KAYIT_NO, SIRKETKODU, STOKNO, MALZEMEADI, BIRIM, KDV, PARABIRIMI, SATISFIYATI1, "
                     u"ALISFIYATI1, BIRIMCARPANI, STOKACILISMIKTARI, KALANSTOKMIKTARI) values (?, ?, ?, ?, 'Adet', ?, 'TL', ?, ?, 1, ?, ?)"_s,
                     {uow.nextKey(u"AUTOINCSTOK"_s), kCompany, code, name, vat, price, price * 0.6, stock, stock});
-    }
-
-    static bool activate(QWidget* w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        return QTest::qWaitForWindowActive(w);
-    }
-
-    static QWidget* focused() { return QApplication::focusWidget(); }
-
-    static void type(const QString& text)
-    {
-        for (const QChar c : text)
-            if (QWidget* w = focused())
-                QTest::keyClicks(w, QString(c));
-    }
-
-    static void press(Qt::Key key)
-    {
-        if (QWidget* w = focused())
-            QTest::keyClick(w, key);
     }
 
     // The account look-up of a new waybill picks the company's only card.
